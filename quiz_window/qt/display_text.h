@@ -1,0 +1,22 @@
+#pragma once
+// Conversions at the edge between the program's GB18030 texts and what Qt shows. A text becomes
+// Unicode only to be displayed; what the user types comes back as a text. Neither direction fails:
+// bytes that do not decode are shown as U+FFFD, and every Unicode character has a GB18030 form.
+
+#include <QString>
+
+#include "support/text.h"
+
+namespace quiz_qt {
+
+// The text as Unicode, line breaks left as they are.
+QString display_string(const quiz::Text& text);
+
+// The text as Unicode with each CR LF, lone CR and lone LF turned into one line separator
+// (U+2028), which is how a caption that holds line breaks is drawn.
+QString display_lines(const quiz::Text& text);
+
+// What the user typed, as a text: GB18030, cut at a zero character if one was typed.
+quiz::Text text_from_typed(const QString& typed);
+
+}  // namespace quiz_qt
