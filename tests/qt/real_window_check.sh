@@ -3,8 +3,9 @@
 # the outer size 778 x 401 at the centred place, a blank title, fixed size, the icon in three
 # sizes. Answers one question through the keyboard, keeping screenshots in OUTPUT_FOLDER, then
 # closes the window by Esc and, in a second run, as the close box does; both runs must end with
-# exit code 0. With WINDOW_MANAGER (openbox), the window is framed, and the outer size and place
-# are those of the frame.
+# exit code 0. The verdict box has a fixed size. With WINDOW_MANAGER (openbox), the window is
+# framed, and the outer size and place are those of the frame; the manager lets neither the window
+# nor the verdict box be maximized, and the box's title bar has room for its title.
 #
 # usage: real_window_check.sh QUIZ_PROGRAM X11_INPUT OUTPUT_FOLDER [WINDOW_MANAGER]
 set -euo pipefail
@@ -137,6 +138,15 @@ title_label_size() {
       END { print width + 0, height + 0 }'
 }
 
+# Fails when the window manager lets window $1 (named $2) be maximized or resized. It may draw a
+# maximize button all the same (openbox does for every window of fixed size), which does nothing.
+check_not_maximizable() {
+  local actions
+  actions=$(xprop -id "$1" _NET_WM_ALLOWED_ACTIONS)
+  ! grep -Eq '_NET_WM_ACTION_(MAXIMIZE|RESIZE)' <<<"$actions" ||
+    fail "$window_manager lets $2 be maximized or resized: $actions"
+}
+
 # Checks the verdict box that is open now: its size is fixed, and under a window manager, the
 # manager does not let it be maximized and its title "信息：" has room in full. Each of the
 # title's three characters is one em wide, and an em is less than the label's height.
@@ -148,14 +158,13 @@ check_verdict_box() {
     fi
   done
   [ -n "${box:-}" ] || fail "no verdict box"
-  properties=$(xprop -id "$box" _NET_WM_NAME WM_NORMAL_HINTS _NET_WM_ALLOWED_ACTIONS)
+  properties=$(xprop -id "$box" _NET_WM_NAME WM_NORMAL_HINTS)
   grep -q '^_NET_WM_NAME(UTF8_STRING) = "信息："$' <<<"$properties" || fail "verdict box title: $properties"
   box_size="$(value_of "$box" Width) by $(value_of "$box" Height)"
   grep -q "minimum size: $box_size" <<<"$properties" || fail "verdict box can be resized"
   grep -q "maximum size: $box_size" <<<"$properties" || fail "verdict box can be resized"
   [ -n "$window_manager" ] || return 0
-  ! grep -Eq '_NET_WM_ACTION_(MAXIMIZE|RESIZE)' <<<"$properties" ||
-    fail "$window_manager lets the verdict box be maximized or resized: $properties"
+  check_not_maximizable "$box" "the verdict box"
   read -r label_width label_height < <(title_label_size "$box")
   echo "verdict box: $box_size, title label ${label_width}x$label_height"
   [ "$label_height" -gt 0 ] && [ "$label_width" -ge $((3 * label_height)) ] ||
@@ -209,6 +218,7 @@ grep -q "maximum size: $client_size" <<<"$properties" || fail "no fixed maximum 
 for side in 16 32 48; do
   grep -q "Icon ($side x $side)" <<<"$properties" || fail "no $side pixel icon"
 done
+[ -z "$window_manager" ] || check_not_maximizable "$window" "the window"
 
 sleep 0.5
 import -window root "$output/${shots}_start.png"
