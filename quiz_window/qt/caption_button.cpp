@@ -1,5 +1,6 @@
 #include "quiz_window/qt/caption_button.h"
 
+#include <QFontInfo>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QTextLayout>
@@ -9,20 +10,25 @@
 namespace quiz_qt {
 namespace {
 
-// Lays out `text` in lines of `area`'s width and draws the lines that reach into `area`: centred
-// vertically when they all fit, from the top edge otherwise.
-void draw_wrapped(QPainter& painter, const QRect& area, const QString& text, const QFont& font) {
+// Lays out `text` in lines of `area`'s width, `pitch` apart, and draws the lines that reach into
+// `area`: centred vertically when they all fit, from the top edge otherwise. Each line's baseline
+// is placed so that the em box of its Chinese characters, which CJK fonts draw from 0.88 em above
+// the baseline to 0.12 em below it, lies in the middle of the line.
+void draw_wrapped(QPainter& painter, const QRect& area, const QString& text, const QFont& font,
+                  qreal pitch) {
   QTextLayout layout(text, font);
   QTextOption option(Qt::AlignHCenter);
   option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   layout.setTextOption(option);
+  const qreal em = QFontInfo(font).pixelSize();
+  const qreal baseline = (pitch - em) / 2 + 0.88 * em;
   qreal height = 0;
   bool fits = true;
   layout.beginLayout();
   for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
     line.setLineWidth(area.width());
-    line.setPosition(QPointF(0, height));
-    height += line.height();
+    line.setPosition(QPointF(0, height + baseline - line.ascent()));
+    height += pitch;
     if (height > area.height()) {
       fits = false;
       break;  // the lines below this one would not be seen
@@ -52,6 +58,8 @@ void CaptionButton::set_caption(const quiz::Text& caption) {
   update();
 }
 
+qreal CaptionButton::line_pitch(const QFont& font) { return 1.2 * QFontInfo(font).pixelSize(); }
+
 void CaptionButton::paintEvent(QPaintEvent* /*event*/) {
   QStylePainter painter(this);
   QStyleOptionButton option;
@@ -66,7 +74,7 @@ void CaptionButton::paintEvent(QPaintEvent* /*event*/) {
   }
   painter.setClipRect(area);
   painter.setPen(option.palette.color(QPalette::ButtonText));
-  draw_wrapped(painter, area, shown_, font());
+  draw_wrapped(painter, area, shown_, font(), line_pitch(font()));
 }
 
 }  // namespace quiz_qt

@@ -24,6 +24,11 @@ class CaptionButton final : public QPushButton {
   // its line breaks as line separators.
   const QString& shown_caption() const { return shown_; }
 
+  // How far apart the lines of a caption drawn in `font` are: 1.2 em, the usual spacing of text,
+  // whatever line height the font itself asks for. A CJK font's own (1.45 em for Noto Sans CJK)
+  // would leave room for only three lines in an option button.
+  static qreal line_pitch(const QFont& font);
+
  protected:
   void paintEvent(QPaintEvent* event) override;
 

@@ -3,6 +3,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QEventLoop>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPointer>
 #include <cstdio>
@@ -24,9 +27,25 @@ QString box_text(const quiz::Text& text) {
   return shown;
 }
 
+// Keeps the box at least as wide as a window manager's title bar needs to show `title` in full:
+// the title itself, and room for the icon and the buttons beside it, counted as two em each. A
+// box sizes itself to its text and button alone, which leaves a short title like "信息：" no room
+// under openbox.
+void make_room_for_title(QMessageBox& box, const QString& title) {
+  auto* grid = qobject_cast<QGridLayout*>(box.layout());
+  if (grid == nullptr) return;
+  constexpr int kTitleBarElements = 4;
+  const QFontMetrics metrics(box.font());
+  const int width =
+      metrics.horizontalAdvance(title) + kTitleBarElements * 2 * QFontInfo(box.font()).pixelSize();
+  grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 // A box without owner, its text shown as it stands (never as rich text), whose one button is the
 // standard OK button; Qt's Chinese translation names it "确定". Styles that give dialog buttons
-// an icon are overruled: the button shows its word only.
+// an icon are overruled: the button shows its word only. The box sizes itself and cannot be
+// resized.
 void set_up_box(QMessageBox& box, QMessageBox::Icon icon, const quiz::Text& title,
                 const quiz::Text& text) {
   box.setIcon(icon);
@@ -35,6 +54,7 @@ void set_up_box(QMessageBox& box, QMessageBox::Icon icon, const quiz::Text& titl
   box.setText(box_text(text));
   box.setStandardButtons(QMessageBox::Ok);
   box.button(QMessageBox::Ok)->setIcon(QIcon());
+  make_room_for_title(box, box.windowTitle());
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "quiz_window/qt/qt_window_host.h"
 
 #include <QApplication>
-#include <QFont>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -13,6 +12,7 @@
 #include "quiz_window/check_answer.h"
 #include "quiz_window/qt/caption_button.h"
 #include "quiz_window/qt/quiz_window.h"
+#include "quiz_window/qt/window_font.h"
 #include "support/fatal_error.h"
 #include "support/text_literal.h"
 
@@ -20,10 +20,6 @@ namespace quiz_qt {
 namespace {
 
 using quiz::operator""_gb;
-
-// The CJK font the program is drawn with. WenQuanYi Micro Hei is small and its lines are low
-// enough for four lines of a caption to fit into an option button.
-constexpr const char* kChineseFontFamily = "WenQuanYi Micro Hei";
 
 bool has_environment(const char* name) {
   const char* value = std::getenv(name);
@@ -64,10 +60,7 @@ void prepare_application(QApplication& application) {
     QApplication::installTranslator(translator);
   }
 
-  // The system's GUI font for Latin letters, and the chosen CJK font for Chinese characters.
-  QFont font = QApplication::font();
-  font.setFamilies({font.family(), QString::fromLatin1(kChineseFontFamily)});
-  QApplication::setFont(font);
+  QApplication::setFont(window_font(QApplication::font()));
 
   QIcon icon;
   for (const char* size : {"16", "32", "48"}) {

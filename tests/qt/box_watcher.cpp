@@ -15,8 +15,15 @@ void BoxWatcher::look() {
   for (QWidget* window : QApplication::topLevelWidgets()) {
     auto* box = qobject_cast<QMessageBox*>(window);
     if (box == nullptr || !box->isVisible() || handling_.contains(box)) continue;
-    SeenBox seen{box->windowTitle(),       box->text(), box->icon(), box->windowModality(),
-                 box->parent() != nullptr, {},          false};
+    SeenBox seen{box->windowTitle(),
+                 box->text(),
+                 box->icon(),
+                 box->windowModality(),
+                 box->parent() != nullptr,
+                 {},
+                 false,
+                 box->minimumSize() != box->maximumSize(),
+                 box->windowFlags().testFlag(Qt::WindowMaximizeButtonHint)};
     for (QAbstractButton* button : box->buttons()) {
       seen.buttons << button->text();
       seen.button_has_icon = seen.button_has_icon || !button->icon().isNull();

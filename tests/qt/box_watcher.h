@@ -20,6 +20,8 @@ struct SeenBox {
   bool has_parent{};
   QStringList buttons;     // their texts
   bool button_has_icon{};  // any of them
+  bool resizable{};        // its minimum and maximum sizes differ
+  bool maximize_button{};  // its window flags ask for one
 };
 
 class BoxWatcher final {

@@ -3,9 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QFontDatabase>
 #include <QImage>
-#include <QRawFont>
 #include <QStyleOptionButton>
 #include <string>
 
@@ -43,16 +41,7 @@ Ink ink_of(CaptionButton& button) {
   return ink;
 }
 
-int line_height() { return QFontMetrics(QApplication::font()).height(); }
-
-TEST(CaptionButton, ChineseCharactersHaveTheChosenFont) {
-  EXPECT_TRUE(QApplication::font().families().contains(QStringLiteral("WenQuanYi Micro Hei")));
-  EXPECT_TRUE(QFontDatabase::families().contains(QStringLiteral("WenQuanYi Micro Hei")));
-  const QRawFont chinese = QRawFont::fromFont(QFont(QStringLiteral("WenQuanYi Micro Hei")));
-  for (QChar c : QStringLiteral("开始答题刷新题目恭喜答对了√×")) {
-    EXPECT_TRUE(chinese.supportsCharacter(c)) << static_cast<int>(c.unicode());
-  }
-}
+int line_height() { return qRound(CaptionButton::line_pitch(QApplication::font())); }
 
 TEST(CaptionButton, CaptionsAreCentredWrappedAndCutOff) {
   struct Row {
@@ -68,6 +57,8 @@ TEST(CaptionButton, CaptionsAreCentredWrappedAndCutOff) {
        false},
       {"a word too long for a line", std::string(30, 'W'), 2, 3, false},
       {"line breaks CR LF, CR and LF", "一\r\n二\r三\n四"_gb, 4, 4, false},
+      {"four lines with tone marks and symbols", "ǎǐǒǔǘǚǜ\r\n100℃ ˊˋ\r\nⅤ Ⅹ Ǎ\r\n答题gjpq"_gb, 4, 4,
+       false},
       {"more lines than fit", "很长的问题"_gb + std::string(400, 'i') + "。"_gb, 4, 10, true},
   };
   for (const Row& row : rows) {

@@ -56,6 +56,8 @@ TEST(QtMessageBoxes, ShowTitleTextIconAndOneChineseButton) {
     EXPECT_FALSE(box.has_parent);
     EXPECT_EQ(box.buttons, QStringList{QStringLiteral("确定")});
     EXPECT_FALSE(box.button_has_icon);
+    EXPECT_FALSE(box.resizable);
+    EXPECT_FALSE(box.maximize_button);
   }
 }
 
@@ -86,14 +88,17 @@ TEST(QtMessageBoxes, TheVerdictBoxIsAnAlertToScreenReaders) {
 std::string describe(const SeenBox& box, const QuizWindow& window, std::size_t boxes_seen) {
   QString text = box.text;
   return QStringLiteral(
-             "title=%1 icon=%2 modality=%3 parent=%4 buttons=%5 button icon=%6\ntext=%7\n"
-             "after clicks: start=%8 option 1 enabled=%9 visible=%10 other boxes=%11\n")
+             "title=%1 icon=%2 modality=%3 parent=%4 buttons=%5 button icon=%6 resizable=%7 "
+             "maximize=%8\ntext=%9\n"
+             "after clicks: start=%10 option 1 enabled=%11 visible=%12 other boxes=%13\n")
       .arg(box.title)
       .arg(static_cast<int>(box.icon))
       .arg(static_cast<int>(box.modality))
       .arg(static_cast<int>(box.has_parent))
       .arg(box.buttons.join(QLatin1Char(',')))
       .arg(static_cast<int>(box.button_has_icon))
+      .arg(static_cast<int>(box.resizable))
+      .arg(static_cast<int>(box.maximize_button))
       .arg(text)
       .arg(window.button(quiz::Control::按钮_开始)->shown_caption())
       .arg(static_cast<int>(window.button(quiz::Control::按钮1)->isEnabled()))
@@ -153,7 +158,9 @@ TEST(QtFatalErrorDisplayDeathTest, ShowsTheErrorBoxIgnoresTheWindowAndExitsWith2
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     const std::string expected =
-        std::string("title=错误 icon=3 modality=0 parent=0 buttons=确定 button icon=0\ntext=") +
+        std::string(
+            "title=错误 icon=3 modality=0 parent=0 buttons=确定 button icon=0 resizable=0 "
+            "maximize=0\ntext=") +
         row.text + "\nafter clicks: start=开始答题 option 1 enabled=1 visible=1 other boxes=0\n";
     EXPECT_EXIT(raise_with_window_open(row.raise), ::testing::ExitedWithCode(255),
                 ::testing::HasSubstr(expected));

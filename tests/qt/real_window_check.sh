@@ -3,8 +3,9 @@
 # the outer size 778 x 401 at the centred place, a blank title, fixed size, the icon in three
 # sizes. Answers one question through the keyboard, keeping screenshots in OUTPUT_FOLDER, then
 # closes the window by Esc and, in a second run, as the close box does; both runs must end with
-# exit code 0. With WINDOW_MANAGER (openbox), the window is framed, and the outer size and place
-# are those of the frame.
+# exit code 0. The verdict box has a fixed size. With WINDOW_MANAGER (openbox), the window is
+# framed, and the outer size and place are those of the frame; the manager lets neither the window
+# nor the verdict box be maximized, and the box's title bar has room for its title.
 #
 # usage: real_window_check.sh QUIZ_PROGRAM X11_INPUT OUTPUT_FOLDER [WINDOW_MANAGER]
 set -euo pipefail
@@ -100,6 +101,59 @@ value_of() {
   fi
 }
 
+# The width and height of the title text's place in the title bar that the window manager drew
+# around window $1: the widest window in the bar (the frame's child that holds the most windows)
+# that is less high than the bar and more than half as high. Buttons and the icon are square and
+# no higher than it; the label takes what they leave.
+title_label_size() {
+  local frame bar child count most=-1
+  frame=$(outer_window_of "$1")
+  for child in $(xwininfo -children -id "$frame" | sed -n 's/^ *\(0x[0-9a-f]*\) .*/\1/p'); do
+    count=$(xwininfo -children -id "$child" | grep -c '^ *0x' || true)
+    if [ "$count" -gt "$most" ]; then
+      most=$count
+      bar=$child
+    fi
+  done
+  xwininfo -children -id "$bar" | sed -n 's/^ *0x[0-9a-f]* .*  \([0-9]*\)x\([0-9]*\)+-\{0,1\}[0-9]*+-\{0,1\}[0-9]*  .*/\1 \2/p' |
+    awk -v bar_width="$(value_of "$bar" Width)" -v bar_height="$(value_of "$bar" Height)" '
+      $1 <= bar_width && $2 < bar_height && 2 * $2 > bar_height && $1 > width { width = $1; height = $2 }
+      END { print width + 0, height + 0 }'
+}
+
+# Fails when the window manager lets window $1 (named $2) be maximized or resized. It may draw a
+# maximize button all the same (openbox does for every window of fixed size), which does nothing.
+check_not_maximizable() {
+  local actions
+  actions=$(xprop -id "$1" _NET_WM_ALLOWED_ACTIONS)
+  ! grep -Eq '_NET_WM_ACTION_(MAXIMIZE|RESIZE)' <<<"$actions" ||
+    fail "$window_manager lets $2 be maximized or resized: $actions"
+}
+
+# Checks the verdict box that is open now: its size is fixed, and under a window manager, the
+# manager does not let it be maximized and its title "信息：" has room in full. Each of the
+# title's three characters is one em wide, and an em is less than the label's height.
+check_verdict_box() {
+  local box id label
+  for id in $(top_level_windows); do
+    if [ "$id" != "$window" ] && xwininfo -id "$id" | grep -q 'Map State: IsViewable'; then
+      box=$id
+    fi
+  done
+  [ -n "${box:-}" ] || fail "no verdict box"
+  properties=$(xprop -id "$box" _NET_WM_NAME WM_NORMAL_HINTS)
+  grep -q '^_NET_WM_NAME(UTF8_STRING) = "信息："$' <<<"$properties" || fail "verdict box title: $properties"
+  box_size="$(value_of "$box" Width) by $(value_of "$box" Height)"
+  grep -q "minimum size: $box_size" <<<"$properties" || fail "verdict box can be resized"
+  grep -q "maximum size: $box_size" <<<"$properties" || fail "verdict box can be resized"
+  [ -n "$window_manager" ] || return 0
+  check_not_maximizable "$box" "the verdict box"
+  read -r label_width label_height < <(title_label_size "$box")
+  echo "verdict box: $box_size, title label ${label_width}x$label_height"
+  [ "$label_height" -gt 0 ] && [ "$label_width" -ge $((3 * label_height)) ] ||
+    fail "the verdict box's title bar has ${label_width}x$label_height pixels for \"信息：\""
+}
+
 # Waits up to 10 s for the program to end; sets exit_code.
 wait_for_exit() {
   for _ in $(seq 100); do
@@ -147,6 +201,7 @@ grep -q "maximum size: $client_size" <<<"$properties" || fail "no fixed maximum 
 for side in 16 32 48; do
   grep -q "Icon ($side x $side)" <<<"$properties" || fail "no $side pixel icon"
 done
+[ -z "$window_manager" ] || check_not_maximizable "$window" "the window"
 
 sleep 0.5
 import -window root "$output/${shots}_start.png"
@@ -157,6 +212,7 @@ for _ in 1 2 3; do "$x11_input" key tab; done  # 编辑框1, 编辑框20, 按钮
 "$x11_input" key space
 sleep 0.5
 import -window root "$output/${shots}_verdict.png"
+check_verdict_box
 "$x11_input" key space  # dismisses the verdict box
 sleep 0.3
 import -window root "$output/${shots}_answered.png"
