@@ -6,6 +6,7 @@
 
 #include "quiz_check/text_scan.h"
 #include "support/encoding.h"
+#include "support/version.h"
 
 namespace quiz::check {
 namespace {
@@ -335,7 +336,7 @@ std::string help_text(Language l) {
              "输出到终端时使用颜色，设置了 NO_COLOR 时不用。\n");
 }
 
-std::string version_text() { return std::string("quiz-check ") + QUIZ_VERSION + "\n"; }
+std::string version_text() { return std::string("quiz-check ") + kVersion + "\n"; }
 
 std::string usage_error_text(const std::string& bad_argument, Language l) {
   return say(

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "question_bank/file_services.h"
+#include "support/version.h"
 
 namespace {
 
@@ -169,7 +170,7 @@ TEST(QuizCheckProgram, AnswersHelpVersionAndBadOptions) {
   const Row rows[] = {
       {"help", {"--help"}, {}, 0, "Usage: quiz-check [FOLDER|FILE]...\n", ""},
       {"help in Chinese", {"-h"}, {"LANG=zh_CN.UTF-8"}, 0, "用法：quiz-check", ""},
-      {"version", {"--version"}, {}, 0, "quiz-check " QUIZ_VERSION "\n", ""},
+      {"version", {"--version"}, {}, 0, std::string("quiz-check ") + quiz::kVersion + "\n", ""},
       {"unknown option",
        {"--frobnicate", QUIZ_SAMPLE_BANK},
        {},
