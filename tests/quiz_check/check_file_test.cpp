@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <initializer_list>
 #include <ostream>
 #include <vector>
@@ -24,13 +25,13 @@ void PrintTo(const Finding& f, std::ostream* out) {
        << (f.byte_offset ? std::to_string(*f.byte_offset) : "none") << ", gb18030 "
        << f.decodes_as_gb18030 << ", lines " << f.line_count << ", options " << f.options.count()
        << ", near " << f.near_miss.surrounding_spaces << f.near_miss.letter_case
-       << f.near_miss.character_width << "}";
+       << f.near_miss.character_width << ", read " << static_cast<int>(f.read_result) << "}";
 }
 
 bool operator==(const Finding& a, const Finding& b) {
   return a.kind == b.kind && a.line == b.line && a.byte_offset == b.byte_offset &&
          a.decodes_as_gb18030 == b.decodes_as_gb18030 && a.line_count == b.line_count &&
-         a.options == b.options && a.near_miss == b.near_miss;
+         a.options == b.options && a.near_miss == b.near_miss && a.read_result == b.read_result;
 }
 
 namespace {
@@ -193,17 +194,47 @@ TEST(CheckFile, AgreesWithTheQuizOnTheFieldsOfEveryFile) {
   }
 }
 
-TEST(CheckFile, ReportsAFileThatCannotBeRead) {
-  // A FIFO is opened but never read: the quiz's read refuses anything that is not a regular file.
-  const std::string fifo = testing::TempDir() + "quiz_check_fifo.txt";
-  unlink(fifo.c_str());
+Finding unreadable(ReadResult why) {
+  Finding finding{K::unreadable};
+  finding.read_result = why;
+  return finding;
+}
+
+// A file named on the command line that the quiz's read refuses is reported with the read's
+// reason; nothing else is asked of the file system.
+TEST(CheckFile, ReportsAFileThatCannotBeReadWithTheReason) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::path(testing::TempDir()) / "quiz_check_unreadable";
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const std::string fifo = (folder / "fifo.txt").string();
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  RecordingReporter reporter;
-  const Summary summary = check_paths(kFiles, {fifo}, "", reporter);
-  unlink(fifo.c_str());
-  ASSERT_EQ(reporter.files.size(), 1u);
-  EXPECT_EQ(reporter.files[0].second.findings, std::vector<Finding>{at(K::unreadable, 0)});
-  EXPECT_EQ(exit_status(summary), 1);
+  const std::string large = (folder / "large.txt").string();
+  std::ofstream(large) << "q\r\n";
+  fs::resize_file(large, kLargestQuestionFile + 1);  // a hole: takes no room on the disk
+  struct Row {
+    const char* name;
+    std::string path;
+    ReadResult why;
+  };
+  const Row rows[] = {
+      {"FIFO, opened but never read", fifo, ReadResult::not_regular},
+      {"device", "/dev/null", ReadResult::not_regular},
+      {"larger than any question file", large, ReadResult::too_large},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    RecordingReporter reporter;
+    const Summary summary = check_paths(kFiles, {row.path}, "", reporter);
+    ASSERT_EQ(reporter.files.size(), 1u);
+    const std::vector<Finding> expected = {unreadable(row.why)};
+    auto findings = reporter.files[0].second.findings;
+    // /dev/null is not named like a question file; that finding is not what this test is about.
+    std::erase_if(findings, [](const Finding& f) { return f.kind == K::name_not_listed; });
+    EXPECT_EQ(findings, expected);
+    EXPECT_EQ(exit_status(summary), 1);
+  }
+  fs::remove_all(folder);
 }
 
 TEST(CheckFile, ReportsAFileWithoutReadPermissionInAFolderAsUnreadable) {
@@ -218,7 +249,8 @@ TEST(CheckFile, ReportsAFileWithoutReadPermissionInAFolderAsUnreadable) {
   const Summary summary = check_paths(kFiles, {folder.string()}, "", reporter);
   std::filesystem::remove_all(folder);
   ASSERT_EQ(reporter.files.size(), 1u);
-  EXPECT_EQ(reporter.files[0].second.findings, std::vector<Finding>{at(K::unreadable, 0)});
+  EXPECT_EQ(reporter.files[0].second.findings,
+            std::vector<Finding>{unreadable(ReadResult::cannot_open)});
   EXPECT_EQ(exit_status(summary), 1);
 }
 
