@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "question_bank/file_services.h"
+#include "support/version.h"
 
 namespace {
 
@@ -97,7 +98,8 @@ std::string last_line(const std::string& text) {
 const std::string kProgram = QUIZ_CHECK_EXECUTABLE;
 
 std::string sample_count() {
-  return std::to_string(quiz::list_question_files(QUIZ_SAMPLE_BANK).count());
+  return std::to_string(
+      quiz::PosixFileServices().list_question_files(QUIZ_SAMPLE_BANK).names.count());
 }
 
 TEST(QuizCheckProgram, PrintsTheSummaryAndExitsWithTheRightStatus) {
@@ -168,7 +170,7 @@ TEST(QuizCheckProgram, AnswersHelpVersionAndBadOptions) {
   const Row rows[] = {
       {"help", {"--help"}, {}, 0, "Usage: quiz-check [FOLDER|FILE]...\n", ""},
       {"help in Chinese", {"-h"}, {"LANG=zh_CN.UTF-8"}, 0, "用法：quiz-check", ""},
-      {"version", {"--version"}, {}, 0, "quiz-check " QUIZ_VERSION "\n", ""},
+      {"version", {"--version"}, {}, 0, std::string("quiz-check ") + quiz::kVersion + "\n", ""},
       {"unknown option",
        {"--frobnicate", QUIZ_SAMPLE_BANK},
        {},
