@@ -10,11 +10,6 @@ namespace {
 
 bool is_chinese(Language language) { return language == Language::chinese; }
 
-// Picks the English or the Chinese wording.
-std::string say(Language language, std::string english, std::string chinese) {
-  return is_chinese(language) ? std::move(chinese) : std::move(english);
-}
-
 std::string number(std::size_t value) { return std::to_string(value); }
 
 // A field of the quiz, shown in UTF-8 between quotes. Control bytes are written as escapes, so a

@@ -225,6 +225,11 @@ std::optional<std::string> gb18030_to_utf8(std::string_view gb18030) {
   return convert(gb18030, "UTF-8", "GB18030", gb18030.size() + gb18030.size() / 2 + 4, nothing);
 }
 
+std::optional<std::string> utf16_to_utf8(std::string_view utf16, Utf16Order order) {
+  return convert(utf16, "UTF-8", order == Utf16Order::little_endian ? "UTF-16LE" : "UTF-16BE",
+                 utf16.size() * 3 / 2 + 4, nothing);
+}
+
 Text utf8_to_gb18030_lossy(std::string_view utf8) {
   return convert(utf8, "GB18030", "UTF-8", gb18030_size_bound(utf8.size()),
                  private_use_code_or_question_mark)

@@ -1,0 +1,155 @@
+#include "quiz_import/import_run.h"
+
+#include <sys/stat.h>
+
+#include <set>
+
+#include "question_bank/file_services.h"
+
+namespace quiz::import {
+namespace {
+
+bool exists(const std::string& path) {
+  struct stat status {};
+  return lstat(path.c_str(), &status) == 0;
+}
+
+std::string join_path(const std::string& folder, const std::string& name) {
+  return folder.ends_with('/') ? folder + name : folder + "/" + name;
+}
+
+std::vector<Draft> drafts_of(std::string_view text, Format format) {
+  switch (format) {
+    case Format::csv:
+      return read_table(text, Delimiter::comma);
+    case Format::tsv:
+      return read_table(text, Delimiter::tab);
+    case Format::aiken:
+      return read_aiken(text);
+  }
+  return {};
+}
+
+// Places the questions in the folder: chooses each file's name and writes it.
+class Placement final {
+ public:
+  Placement(const std::string& folder, Mode mode, check::Overwrite overwrite, ImportReport& report)
+      : folder_(folder), mode_(mode), overwrite_(overwrite), report_(report) {}
+
+  void place(const Question& question) {
+    for (int copy = 1;; ++copy) {
+      const std::string path = join_path(folder_, file_name_for(question.question, copy));
+      if (taken_.contains(path)) continue;
+      if (overwrite_ == check::Overwrite::no && exists(path)) {
+        if (read_whole_file(path) != question.file) continue;
+        report_.skipped.push_back({question.line, SkipReason::already_there, {}, {}, {}, path});
+        return;
+      }
+      taken_.insert(path);
+      return write(question, path);
+    }
+  }
+
+ private:
+  void write(const Question& question, const std::string& path) {
+    if (mode_ == Mode::write) {
+      const check::WriteResult result = check::create_file(path, question.file, overwrite_);
+      if (!result.ok()) {
+        report_.skipped.push_back(
+            {question.line, SkipReason::write_failed, {}, {}, {}, path, result});
+        return;
+      }
+    }
+    report_.written.push_back({question.line, path});
+  }
+
+  const std::string& folder_;
+  Mode mode_;
+  check::Overwrite overwrite_;
+  ImportReport& report_;
+  std::set<std::string> taken_{};
+};
+
+}  // namespace
+
+Arguments parse_arguments(const std::vector<std::string>& arguments) {
+  Arguments parsed;
+  bool options_end = false;
+  bool have_input = false;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    auto value = [&](std::string_view option) -> std::optional<std::string> {
+      if (argument.starts_with(std::string(option) + "="))
+        return argument.substr(option.size() + 1);
+      if (argument == option && i + 1 < arguments.size()) return arguments[++i];
+      return std::nullopt;
+    };
+    if (options_end || argument.size() < 2 || argument[0] != '-') {
+      if (have_input) return {Action::usage_error, {}, {}, {}, {}, {}, argument};
+      parsed.input = argument;
+      have_input = true;
+    } else if (argument == "--") {
+      options_end = true;
+    } else if (argument == "-h" || argument == "--help") {
+      return {Action::show_help};
+    } else if (argument == "--version") {
+      return {Action::show_version};
+    } else if (argument == "--dry-run") {
+      parsed.mode = Mode::dry_run;
+    } else if (argument == "--overwrite") {
+      parsed.overwrite = check::Overwrite::yes;
+    } else if (auto from = value("--from")) {
+      parsed.format = *from == "csv"     ? std::optional(Format::csv)
+                      : *from == "tsv"   ? std::optional(Format::tsv)
+                      : *from == "aiken" ? std::optional(Format::aiken)
+                                         : std::nullopt;
+      if (!parsed.format) return {Action::usage_error, {}, {}, {}, {}, {}, argument};
+    } else if (auto into = value("--into")) {
+      parsed.folder = *into;
+    } else {
+      return {Action::usage_error, {}, {}, {}, {}, {}, argument};
+    }
+  }
+  if (!have_input) return {Action::usage_error};
+  return parsed;
+}
+
+std::optional<Format> format_of_name(std::string_view path) {
+  std::string extension(path.substr(std::min(path.rfind('.'), path.size())));
+  for (char& c : extension) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  if (extension == ".csv") return Format::csv;
+  if (extension == ".tsv" || extension == ".tab") return Format::tsv;
+  if (extension == ".txt") return Format::aiken;
+  return std::nullopt;
+}
+
+ImportReport import_questions(std::string_view input, Format format, const std::string& folder,
+                              Mode mode, check::Overwrite overwrite) {
+  ImportReport report;
+  check::DecodedText text = check::decode_text(input);
+  report.refusal = text.refusal;
+  report.encoding = text.from;
+  if (text.refusal != check::DecodeRefusal::none) return report;
+  std::vector<Draft> drafts = drafts_of(text.utf8, format);
+  if (format != Format::aiken && !drafts.empty() && is_header(drafts.front())) {
+    report.header_line = drafts.front().line;
+    drafts.erase(drafts.begin());
+  }
+  Placement placement(folder, mode, overwrite, report);
+  for (const Draft& draft : drafts) {
+    std::variant<Question, Skip> made = make_question(draft);
+    if (Skip* skip = std::get_if<Skip>(&made)) {
+      report.skipped.push_back(std::move(*skip));
+    } else {
+      placement.place(std::get<Question>(made));
+    }
+  }
+  return report;
+}
+
+int exit_status(const ImportReport& report) {
+  if (report.refusal != check::DecodeRefusal::none) return 2;
+  return report.skipped.empty() ? 0 : 1;
+}
+
+}  // namespace quiz::import
