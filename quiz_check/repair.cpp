@@ -29,15 +29,17 @@ DecodedText decode_utf16(std::string_view bytes, Utf16Order order, SourceEncodin
 }  // namespace
 
 DecodedText decode_text(std::string_view bytes) {
-  if (!first_invalid_utf8(bytes))
-    return without_mark(std::string(bytes), SourceEncoding::utf8, false);
   if (bytes.starts_with("\xFF\xFE")) {
     return decode_utf16(bytes, Utf16Order::little_endian, SourceEncoding::utf16le);
   }
   if (bytes.starts_with("\xFE\xFF")) {
     return decode_utf16(bytes, Utf16Order::big_endian, SourceEncoding::utf16be);
   }
+  // Text has no zero byte; UTF-16 without its mark has many, and they are valid UTF-8.
   if (bytes.find('\0') != std::string_view::npos) return refused(DecodeRefusal::zero_bytes);
+  if (!first_invalid_utf8(bytes)) {
+    return without_mark(std::string(bytes), SourceEncoding::utf8, false);
+  }
   std::optional<std::string> utf8 = gb18030_to_utf8(bytes);
   if (!utf8) return refused(DecodeRefusal::unknown);
   const Utf8Tally tally = tally_utf8(bytes);

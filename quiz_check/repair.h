@@ -18,7 +18,7 @@ enum class SourceEncoding { utf8, gb18030, utf16le, utf16be };
 enum class DecodeRefusal {
   none,
   ambiguous,   // GB18030 fits, but most of the bytes read as UTF-8 too: a damaged UTF-8 file
-  zero_bytes,  // not UTF-8 and holds zero bytes: UTF-16 without its mark, or not text at all
+  zero_bytes,  // holds zero bytes: UTF-16 without its mark, or not text at all
   bad_utf16,   // starts with a UTF-16 byte-order mark, but what follows is not UTF-16
   unknown,     // neither UTF-8 nor GB18030
 };
@@ -30,9 +30,10 @@ struct DecodedText {
   DecodeRefusal refusal{DecodeRefusal::none};  // when not none, `utf8` is empty
 };
 
-// Reads `bytes` as text. Valid UTF-8 is UTF-8. Other bytes are UTF-16 when they start with its
-// byte-order mark, or else GB18030 when they are valid GB18030, hold no zero byte and show more
-// bad UTF-8 sequences than good multi-byte characters. Anything else is refused.
+// Reads `bytes` as text. Bytes that start with a UTF-16 byte-order mark are UTF-16; other bytes
+// with a zero byte are refused. Valid UTF-8 is UTF-8. Other bytes are GB18030 when they are valid
+// GB18030 and show more bad UTF-8 sequences than good multi-byte characters. Anything else is
+// refused.
 DecodedText decode_text(std::string_view bytes);
 
 // `text` with every line end (CR LF, LF alone, CR alone) written as CR LF.
