@@ -9,7 +9,6 @@ namespace {
 constexpr int kOptions = 4;
 constexpr int kAnswerField = 6;
 constexpr std::size_t kNameCharacters = 40;
-constexpr std::size_t kNameBytes = 200;
 
 // The option that the letter A to D names (upper or lower case, half- or full-width), from 0.
 std::optional<int> letter_option(std::string_view answer) {
@@ -108,7 +107,6 @@ std::string file_name_for(std::string_view question, int copy) {
   for (std::size_t at = 0; at < question.size() && characters < kNameCharacters; ++characters) {
     const std::size_t length =
         std::min(utf8_length(static_cast<unsigned char>(question[at])), question.size() - at);
-    if (name.size() + length > kNameBytes) break;
     if (replaced_in_name(static_cast<unsigned char>(question[at]))) {
       name += '_';
     } else {

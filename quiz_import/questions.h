@@ -47,7 +47,7 @@ std::variant<Question, Skip> make_question(const Draft& draft);
 // names no option ("Answer", "答案").
 bool is_header(const Draft& draft);
 
-// A file name made from the question's UTF-8 text: at most 40 characters and 200 bytes, control
+// A file name made from the question's UTF-8 text: at most 40 characters (160 bytes), control
 // characters and those that a file name cannot hold on Linux or on a Windows or FAT disk
 // (/ \ : * ? " < > |) replaced by '_', surrounding spaces and leading dots dropped, "题目" when
 // nothing is left; then " (n)" when `copy` is 2 or more, and ".txt".
