@@ -48,7 +48,7 @@ void write_file(const std::string& path, std::string_view bytes) {
 // A run directory that serves its question folder through the program's own file services, as
 // PosixFileServices does; only the run directory differs. The folders are kept in the data folder
 // between runs: making and removing 100,000 files takes longer than measuring them.
-class QuestionFolder final : public FileServices {
+class QuestionFolder final : public PosixFileServices {
  public:
   // `count` small question files.
   QuestionFolder(const std::filesystem::path& data, int count)
@@ -64,13 +64,6 @@ class QuestionFolder final : public FileServices {
   }
 
   std::string run_directory() const override { return root_; }
-  TextArray question_files(const std::string& folder) const override {
-    return list_question_files(folder);
-  }
-  Bytes read_file(const std::string& path) const override { return read_whole_file(path); }
-  QuestionText read_question_text(const std::string& path) const override {
-    return question_text_from_file(path);
-  }
   void change_directory(const std::string&) const override {}
 
   std::string folder() const { return question_folder(root_); }
@@ -95,6 +88,14 @@ class QuestionFolder final : public FileServices {
   std::string root_;
   std::vector<std::string> names_;
 };
+
+// A question file read and turned into text, as a click does (figures 2 and 4).
+void file_to_text(benchmark::State& state, const std::string& path) {
+  for (auto _ : state) {
+    QuestionText text = read_question_text(PosixFileServices(), path);
+    benchmark::DoNotOptimize(text.text.data());
+  }
+}
 
 double seconds_per_unit(benchmark::TimeUnit unit) {
   switch (unit) {

@@ -75,13 +75,6 @@ void list_and_read_one_file(benchmark::State& state, const QuestionFolder& files
 
 // ---- Figure 2: a large file into text -------------------------------------------------------
 
-void file_to_text(benchmark::State& state, const std::string& path) {
-  for (auto _ : state) {
-    QuestionText text = question_text_from_file(path);
-    benchmark::DoNotOptimize(text.text.data());
-  }
-}
-
 void bare_iconv(benchmark::State& state, const std::string& bytes) {
   std::vector<char> output(2 * bytes.size());
   std::memset(output.data(), 1, output.size());

@@ -51,13 +51,6 @@ void click_with_large_file(benchmark::State& state, QuizWindow& window,
   }
 }
 
-void file_to_text(benchmark::State& state, const std::string& path) {
-  for (auto _ : state) {
-    QuestionText text = question_text_from_file(path);
-    benchmark::DoNotOptimize(text.text.data());
-  }
-}
-
 long status_bytes(const std::string& field) {
   std::ifstream status("/proc/self/status");
   std::string line;

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <memory>
-#include <optional>
 #include <vector>
 
 namespace quiz {
@@ -17,9 +16,6 @@ namespace {
 class FileDescriptor final {
  public:
   explicit FileDescriptor(int descriptor) : descriptor_(descriptor) {}
-  FileDescriptor(FileDescriptor&& other) noexcept : descriptor_(other.descriptor_) {
-    other.descriptor_ = -1;
-  }
   FileDescriptor(const FileDescriptor&) = delete;
   FileDescriptor& operator=(const FileDescriptor&) = delete;
   ~FileDescriptor() {
@@ -63,32 +59,7 @@ bool is_question_file_name(std::string_view name) {
   return true;
 }
 
-TextArray list_question_files(const std::string& folder) {
-  TextArray names;
-  std::unique_ptr<DIR, FolderCloser> listing(opendir(folder.c_str()));
-  if (!listing) return names;
-  while (const dirent* entry = readdir(listing.get())) {
-    if (is_question_file_name(entry->d_name) && is_regular_file(listing.get(), *entry)) {
-      names.append(entry->d_name);
-    }
-  }
-  return names;
-}
-
 namespace {
-
-// Opens a regular file for reading without blocking; nothing when it cannot be opened, is not a
-// regular file (a FIFO or a device could keep the quiz waiting) or is larger than any question
-// file.
-std::optional<FileDescriptor> open_regular_file(const std::string& path, struct stat& status) {
-  if (path.empty()) return std::nullopt;
-  FileDescriptor file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-  if (file.get() < 0 || fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
-      status.st_size > kLargestQuestionFile) {
-    return std::nullopt;
-  }
-  return file;
-}
 
 // Reads up to `size` bytes; -1 when reading fails, fewer when the file ends first.
 ssize_t read_some(int file, char* buffer, std::size_t size) {
@@ -98,44 +69,51 @@ ssize_t read_some(int file, char* buffer, std::size_t size) {
   }
 }
 
-}  // namespace
-
-Bytes read_whole_file(const std::string& path) {
-  struct stat status {};
-  std::optional<FileDescriptor> file = open_regular_file(path, status);
-  if (!file) return {};
-  // Read the size the file had when it was opened: a file that another program keeps appending
-  // to cannot keep the quiz reading forever.
-  Bytes content(static_cast<std::size_t>(status.st_size), '\0');
-  std::size_t filled = 0;
-  while (filled < content.size()) {
-    ssize_t count = read_some(file->get(), content.data() + filled, content.size() - filled);
-    if (count < 0) return {};
-    if (count == 0) break;  // the file was cut short meanwhile
-    filled += static_cast<std::size_t>(count);
-  }
-  content.resize(filled);
-  return content;
+ListResult list_failure(int error) {
+  if (error == ENOENT) return ListResult::missing;
+  if (error == ENOTDIR) return ListResult::not_a_folder;
+  return ListResult::cannot_open;
 }
 
-bool read_file_in_pieces(const std::string& path, const std::function<void(std::size_t)>& take_size,
-                         const std::function<void(std::string_view)>& take_piece) {
+}  // namespace
+
+FolderListing PosixFileServices::list_question_files(const std::string& folder) const {
+  FolderListing listing;
+  std::unique_ptr<DIR, FolderCloser> entries(opendir(folder.c_str()));
+  if (!entries) return {list_failure(errno)};
+  while (const dirent* entry = readdir(entries.get())) {
+    if (is_question_file_name(entry->d_name) && is_regular_file(entries.get(), *entry)) {
+      listing.names.append(entry->d_name);
+    }
+  }
+  return listing;
+}
+
+ReadResult PosixFileServices::read_file(const std::string& path, ByteSink& sink) const {
+  if (path.empty()) return ReadResult::missing;
+  // Opened without blocking: a FIFO or a device could keep the quiz waiting.
+  FileDescriptor file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  if (file.get() < 0) return errno == ENOENT ? ReadResult::missing : ReadResult::cannot_open;
   struct stat status {};
-  std::optional<FileDescriptor> file = open_regular_file(path, status);
-  if (!file) return false;
+  if (fstat(file.get(), &status) != 0) return ReadResult::cannot_open;
+  if (S_ISDIR(status.st_mode)) return ReadResult::folder;
+  if (!S_ISREG(status.st_mode)) return ReadResult::not_regular;
+  if (status.st_size > kLargestQuestionFile) return ReadResult::too_large;
+  // Read the size the file had when it was opened: a file that another program keeps appending
+  // to cannot keep the quiz reading forever.
   const auto size = static_cast<std::size_t>(status.st_size);
-  take_size(size);
+  sink.expect(size);
   // Small enough to stay in the cache between the read and its use.
   char piece[64 * 1024];
   std::size_t filled = 0;
   while (filled < size) {
-    ssize_t count = read_some(file->get(), piece, std::min(sizeof piece, size - filled));
-    if (count < 0) return false;
+    ssize_t count = read_some(file.get(), piece, std::min(sizeof piece, size - filled));
+    if (count < 0) return ReadResult::read_failed;
     if (count == 0) break;  // the file was cut short meanwhile
-    take_piece(std::string_view(piece, static_cast<std::size_t>(count)));
+    sink.take(std::string_view(piece, static_cast<std::size_t>(count)));
     filled += static_cast<std::size_t>(count);
   }
-  return filled > 0;
+  return ReadResult::complete;
 }
 
 std::string PosixFileServices::run_directory() const {
@@ -148,16 +126,6 @@ std::string PosixFileServices::run_directory() const {
     }
     buffer.resize(buffer.size() * 2);
   }
-}
-
-TextArray PosixFileServices::question_files(const std::string& folder) const {
-  return list_question_files(folder);
-}
-
-Bytes PosixFileServices::read_file(const std::string& path) const { return read_whole_file(path); }
-
-QuestionText PosixFileServices::read_question_text(const std::string& path) const {
-  return question_text_from_file(path);
 }
 
 void PosixFileServices::change_directory(const std::string& folder) const {

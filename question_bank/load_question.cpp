@@ -57,7 +57,7 @@ std::string question_folder(const std::string& run_directory) { return run_direc
 void load_question(QuizControls& controls, MessageBoxes& boxes, RandomSource& random,
                    const FileServices& files) {
   const std::string folder = question_folder(files.run_directory());
-  const TextArray names = files.question_files(folder);
+  const TextArray names = files.list_question_files(folder).names;
   if (names.empty()) {
     // Listed before anything changes, so the current question stays as it was.
     warn(boxes, "没有找到题目文件。请把题目文件（*.txt，UTF-8 编码）放进文件夹："_gb, folder);
@@ -72,7 +72,7 @@ void load_question(QuizControls& controls, MessageBoxes& boxes, RandomSource& ra
   const Text& name = names.at(drawn.at(1, error_locations::kLoadQuestionDrawnIndex),
                               error_locations::kLoadQuestionDrawnName);
   const std::string path = folder + "/" + name;
-  const FileProblem problem = append_file_text(controls, files.read_question_text(path));
+  const FileProblem problem = append_file_text(controls, read_question_text(files, path));
   controls.append_content(Control::编辑框1, kLineBreak);
 
   fill_fields(controls);

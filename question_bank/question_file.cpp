@@ -2,33 +2,49 @@
 
 #include <optional>
 
-#include "question_bank/file_services.h"
 #include "support/encoding.h"
 
 namespace quiz {
 namespace {
 
-QuestionText text_from_converted(std::optional<Bytes> converted) {
-  if (!converted) return {{}, FileProblem::not_utf8};
-  // Cut in place: a copy of a large file's text would double what the load holds at its peak.
-  if (std::size_t zero = converted->find('\0'); zero != Bytes::npos) converted->resize(zero);
-  return {std::move(*converted), FileProblem::none};
-}
+// Converts the bytes as they arrive; the conversion of a whole buffer is the same with one piece.
+class ConvertingSink final : public ByteSink {
+ public:
+  void expect(std::size_t size) override { converter_.emplace(size); }
+  void take(std::string_view piece) override {
+    received_ += piece.size();
+    converter_->add(piece);
+  }
+
+  QuestionText finish(ReadResult read) {
+    if (read != ReadResult::complete || received_ == 0) {
+      return {{}, FileProblem::unreadable};
+    }
+    std::optional<Bytes> converted = converter_->finish();
+    if (!converted) return {{}, FileProblem::not_utf8};
+    // Cut in place: a copy of a large file's text would double what the load holds at its peak.
+    if (std::size_t zero = converted->find('\0'); zero != Bytes::npos) converted->resize(zero);
+    return {std::move(*converted), FileProblem::none};
+  }
+
+ private:
+  std::optional<Utf8ToGb18030Stream> converter_;
+  std::size_t received_{0};
+};
 
 }  // namespace
 
 QuestionText question_text_from_bytes(std::string_view bytes) {
-  if (bytes.empty()) return {{}, FileProblem::unreadable};
-  return text_from_converted(utf8_to_gb18030(bytes));
+  ConvertingSink sink;
+  sink.expect(bytes.size());
+  sink.take(bytes);
+  return sink.finish(ReadResult::complete);
 }
 
-QuestionText question_text_from_file(const std::string& path) {
-  std::optional<Utf8ToGb18030Stream> converter;
-  const bool read = read_file_in_pieces(
-      path, [&converter](std::size_t size) { converter.emplace(size); },
-      [&converter](std::string_view piece) { converter->add(piece); });
-  if (!read) return {{}, FileProblem::unreadable};
-  return text_from_converted(converter->finish());
+QuestionText read_question_text(const FileServices& files, const std::string& path) {
+  ConvertingSink sink;
+  const ReadResult read = files.read_file(path, sink);
+  return sink.finish(read);
 }
 
 }  // namespace quiz

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "question_bank/file_services.h"
 #include "support/text.h"
 
 namespace quiz {
@@ -14,15 +15,16 @@ enum class FileProblem { none, unreadable, not_utf8 };
 
 struct QuestionText {
   Text text{};
-  // `unreadable` when there were no bytes; `not_utf8` when the conversion failed. The text is
-  // empty in both cases.
+  // `unreadable` when the read failed or gave no bytes; `not_utf8` when the conversion failed.
+  // The text is empty in both cases.
   FileProblem problem{FileProblem::none};
 };
 
 QuestionText question_text_from_bytes(std::string_view bytes);
 
-// The same for the file at `path` as read_whole_file reads it, but read and converted a piece at
-// a time: only the text is ever held whole, never the file's bytes.
-QuestionText question_text_from_file(const std::string& path);
+// The text of the question file at `path`, read through `files` and converted a piece at a time
+// as it comes: only the text is ever held whole, never the file's bytes. The same as
+// question_text_from_bytes of the file's bytes.
+QuestionText read_question_text(const FileServices& files, const std::string& path);
 
 }  // namespace quiz

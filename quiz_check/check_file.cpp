@@ -1,10 +1,7 @@
 #include "quiz_check/check_file.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 
-#include "question_bank/file_services.h"
 #include "question_bank/question_file.h"
 #include "question_bank/text_split.h"
 #include "quiz_check/text_scan.h"
@@ -149,11 +146,16 @@ Finding not_utf8_finding(std::string_view bytes) {
 
 }  // namespace
 
-FileCheck check_question_bytes(std::string_view bytes, NoBytesReason no_bytes) {
+FileRead read_question_bytes(const FileServices& files, const std::string& path) {
+  BytesSink sink;
+  const ReadResult result = files.read_file(path, sink);
+  return {result, result == ReadResult::complete ? std::move(sink.bytes) : Bytes{}};
+}
+
+FileCheck check_question_bytes(std::string_view bytes) {
   FileCheck result;
   if (bytes.empty()) {
-    result.findings.push_back(
-        {no_bytes == NoBytesReason::empty_file ? FindingKind::empty : FindingKind::unreadable});
+    result.findings.push_back({FindingKind::empty});
     return result;
   }
   const QuestionText question = question_text_from_bytes(bytes);
@@ -177,15 +179,13 @@ FileCheck check_question_bytes(std::string_view bytes, NoBytesReason no_bytes) {
   return result;
 }
 
-FileCheck check_question_file(const std::string& path) {
-  const Bytes bytes = read_whole_file(path);
-  if (!bytes.empty()) return check_question_bytes(bytes);
-  // The quiz's read gives no bytes both for an empty file and for one it cannot read.
-  struct stat status {};
-  const bool empty_file =
-      stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_size == 0;
-  return check_question_bytes(bytes,
-                              empty_file ? NoBytesReason::empty_file : NoBytesReason::unreadable);
+FileCheck check_read(const FileRead& read) {
+  if (read.result != ReadResult::complete) return {{{FindingKind::unreadable}}};
+  return check_question_bytes(read.bytes);
+}
+
+FileCheck check_question_file(const FileServices& files, const std::string& path) {
+  return check_read(read_question_bytes(files, path));
 }
 
 bool has_severity(const FileCheck& check, Severity wanted) {

@@ -1,14 +1,16 @@
 #pragma once
-// Checking one question file. The file is read and turned into text by the quiz's own code
-// (read_whole_file, question_text_from_bytes), and its fields are the quiz's own pick_line of
-// that text, so what the checker reports is what the quiz will show. The checker adds only the
-// reasons: why a file gives no text, where lines sit in the file, and how the fields relate.
+// Checking one question file. The file is read through the quiz's file services and turned into
+// text by the quiz's own conversion (question_text_from_bytes), and its fields are the quiz's own
+// pick_line of that text, so what the checker reports is what the quiz will show. The checker adds
+// only the reasons: why a file gives no text, where lines sit in the file, and how the fields
+// relate.
 
 #include <array>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "question_bank/file_services.h"
 #include "quiz_check/findings.h"
 #include "support/text.h"
 
@@ -25,15 +27,24 @@ struct FileCheck {
   QuestionFields fields{};
 };
 
-// What reading gave when it gave no bytes.
-enum class NoBytesReason { empty_file, unreadable };
+// What reading a file gave: all its bytes when `result` is complete, and why there are none
+// otherwise.
+struct FileRead {
+  ReadResult result{ReadResult::complete};
+  Bytes bytes{};
+};
 
-// Checks the content of a question file. `no_bytes` says why `bytes` is empty when it is.
-FileCheck check_question_bytes(std::string_view bytes,
-                               NoBytesReason no_bytes = NoBytesReason::empty_file);
+// Reads the file at `path` through `files`, as the quiz reads it, keeping its bytes.
+FileRead read_question_bytes(const FileServices& files, const std::string& path);
+
+// Checks the content of a question file.
+FileCheck check_question_bytes(std::string_view bytes);
+
+// Checks what a read gave: a read that failed makes the file unreadable.
+FileCheck check_read(const FileRead& read);
 
 // Reads the file at `path` as the quiz does and checks it.
-FileCheck check_question_file(const std::string& path);
+FileCheck check_question_file(const FileServices& files, const std::string& path);
 
 // True when one of the findings has the severity `wanted`.
 bool has_severity(const FileCheck& check, Severity wanted);

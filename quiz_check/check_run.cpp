@@ -1,32 +1,11 @@
 #include "quiz_check/check_run.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 
 #include "question_bank/file_services.h"
 
 namespace quiz::check {
 namespace {
-
-bool can_open_folder(const std::string& path) {
-  DIR* folder = opendir(path.c_str());
-  if (folder == nullptr) return false;
-  closedir(folder);
-  return true;
-}
-
-// Opening without blocking, so that a FIFO named by mistake cannot hang the check.
-bool can_open_file(const std::string& path) {
-  int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (file < 0) return false;
-  close(file);
-  return true;
-}
 
 std::string join_path(const std::string& folder, const std::string& name) {
   return folder.ends_with('/') ? folder + name : folder + "/" + name;
@@ -34,39 +13,44 @@ std::string join_path(const std::string& folder, const std::string& name) {
 
 class Walk final {
  public:
-  explicit Walk(Reporter& reporter) : reporter_(reporter) {}
+  Walk(const FileServices& files, Reporter& reporter) : files_(files), reporter_(reporter) {}
 
+  // A path is listed as a folder first; only what is not a folder is read as a file. Each
+  // failure is reported with the reason the listing or the read gave.
   void check_path(const std::string& path) {
-    struct stat status {};
-    if (stat(path.c_str(), &status) != 0 && errno == ENOENT) {
-      problem(path, PathProblem::missing);
-    } else if (S_ISDIR(status.st_mode)) {
-      check_folder(path);
-    } else if (!can_open_file(path)) {
-      problem(path, PathProblem::cannot_open_file);
-    } else {
-      FileCheck check = check_question_file(path);
-      const std::size_t slash = path.rfind('/');
-      if (!is_question_file_name(slash == std::string::npos ? path : path.substr(slash + 1))) {
-        check.findings.insert(check.findings.begin(), {FindingKind::name_not_listed});
-      }
-      file(path, check);
+    const FolderListing listing = files_.list_question_files(path);
+    switch (listing.result) {
+      case ListResult::listed:
+        return check_folder(path, listing.names);
+      case ListResult::missing:
+        return problem(path, PathProblem::missing);
+      case ListResult::cannot_open:
+        return problem(path, PathProblem::cannot_open_folder);
+      case ListResult::not_a_folder:
+        break;
     }
+    const FileRead read = read_question_bytes(files_, path);
+    if (read.result == ReadResult::missing) return problem(path, PathProblem::missing);
+    if (read.result == ReadResult::cannot_open) return problem(path, PathProblem::cannot_open_file);
+    FileCheck check = check_read(read);
+    const std::size_t slash = path.rfind('/');
+    if (!is_question_file_name(slash == std::string::npos ? path : path.substr(slash + 1))) {
+      check.findings.insert(check.findings.begin(), {FindingKind::name_not_listed});
+    }
+    file(path, check);
   }
 
   const Summary& summary() const { return summary_; }
 
  private:
-  void check_folder(const std::string& folder) {
-    if (!can_open_folder(folder)) return problem(folder, PathProblem::cannot_open_folder);
-    const TextArray listed = list_question_files(folder);
+  void check_folder(const std::string& folder, const TextArray& listed) {
     if (listed.empty()) return problem(folder, PathProblem::no_question_files);
     std::vector<std::string> names;
     for (std::int32_t i = 1; i <= listed.count(); ++i) names.push_back(listed.at(i, {0, 0}));
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) {
       const std::string path = join_path(folder, name);
-      file(path, check_question_file(path));
+      file(path, check_question_file(files_, path));
     }
   }
 
@@ -91,6 +75,7 @@ class Walk final {
     reporter_.path_problem(path, kind);
   }
 
+  const FileServices& files_;
   Reporter& reporter_;
   Summary summary_{};
 };
@@ -116,9 +101,9 @@ Arguments parse_arguments(const std::vector<std::string>& arguments) {
   return parsed;
 }
 
-Summary check_paths(const std::vector<std::string>& paths, const std::string& default_folder,
-                    Reporter& reporter) {
-  Walk walk(reporter);
+Summary check_paths(const FileServices& files, const std::vector<std::string>& paths,
+                    const std::string& default_folder, Reporter& reporter) {
+  Walk walk(files, reporter);
   if (paths.empty()) walk.check_path(default_folder);
   for (const std::string& path : paths) walk.check_path(path);
   return walk.summary();

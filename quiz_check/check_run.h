@@ -43,10 +43,10 @@ struct Summary {
   int folders_without_questions{};
 };
 
-// Checks every path in order: a folder as the quiz lists it (names in byte order), a file on its
-// own. An empty list means `default_folder`.
-Summary check_paths(const std::vector<std::string>& paths, const std::string& default_folder,
-                    Reporter& reporter);
+// Checks every path in order through `files`: a folder as the quiz lists it (names in byte order),
+// a file on its own. An empty list means `default_folder`.
+Summary check_paths(const FileServices& files, const std::vector<std::string>& paths,
+                    const std::string& default_folder, Reporter& reporter);
 
 // 2 when a path could not be opened, else 1 when a file has an error or a folder holds no
 // question file, else 0.

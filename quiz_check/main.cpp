@@ -30,9 +30,9 @@ int main(int argc, char** argv) {
   ConsoleReporter reporter(
       std::cout, language,
       colour_choice(isatty(STDOUT_FILENO) != 0, std::getenv("NO_COLOR"), std::getenv("TERM")));
-  const std::string default_folder =
-      quiz::question_folder(quiz::PosixFileServices().run_directory());
-  const Summary summary = check_paths(arguments.paths, default_folder, reporter);
+  const quiz::PosixFileServices files;
+  const std::string default_folder = quiz::question_folder(files.run_directory());
+  const Summary summary = check_paths(files, arguments.paths, default_folder, reporter);
   reporter.summary(summary);
   return exit_status(summary);
 }

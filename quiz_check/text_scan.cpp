@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "question_bank/text_split.h"
+
 namespace quiz::check {
 namespace {
 
@@ -113,27 +115,15 @@ std::string fold_case(std::string_view text) {
 
 std::vector<LineSpan> locate_lines(std::string_view text) {
   std::vector<LineSpan> lines;
-  std::size_t piece_start = 0;
-  int file_line = 1;
-  int piece_file_line = 1;
-  auto close_piece = [&](std::size_t end) {
-    if (end > piece_start) lines.push_back({piece_start, end - piece_start, piece_file_line});
-  };
-  std::size_t scan = 0;
-  while (text.size() - scan >= kLineBreak.size()) {
-    if (text.compare(scan, kLineBreak.size(), kLineBreak) == 0) {
-      close_piece(scan);
-      scan += kLineBreak.size();
-      piece_start = scan;
-      piece_file_line = ++file_line;
-    } else if (static_cast<unsigned char>(text[scan]) >= 0x80) {
-      if (scan + 1 == text.size()) break;
-      scan += 2;
-    } else {
-      ++scan;
+  int file_line = 0;
+  walk_pieces(text, kLineBreak, 0, [&](std::string_view piece) {
+    ++file_line;  // every piece but the last ends with a line break
+    if (!piece.empty()) {
+      lines.push_back(
+          {static_cast<std::size_t>(piece.data() - text.data()), piece.size(), file_line});
     }
-  }
-  close_piece(text.size());
+    return Walk::go_on;
+  });
   return lines;
 }
 

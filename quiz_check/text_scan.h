@@ -20,7 +20,7 @@ struct LineSpan {
   int file_line{};
 };
 
-// The non-empty pieces between CR LF pairs, walked in units as the quiz's pick_line walks them (a
+// The non-empty pieces between CR LF pairs, found by the walk that the quiz's pick_line uses (a
 // byte of 0x80 or above takes the next byte with it), so the spans are exactly the quiz's lines.
 std::vector<LineSpan> locate_lines(std::string_view text);
 

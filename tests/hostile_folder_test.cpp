@@ -370,7 +370,7 @@ TEST(HostileFolder, HundredThousandFiles) {
     }
     close(file);
   }
-  const TextArray listed = list_question_files(folder);
+  const TextArray listed = quiz.files.list_question_files(folder).names;
   ASSERT_EQ(listed.count(), kFiles);
   std::map<std::string, std::int32_t> position;
   for (std::int32_t i = 1; i <= listed.count(); ++i) position[listed.at(i, {9, 9})] = i;

@@ -77,7 +77,7 @@ TEST_F(LoadQuestionTest, ListsOnlyQuestionFilesOfTheFolderItself) {
 TEST_F(LoadQuestionTest, KnownClockGivesKnownFile) {
   // Names are listed in the file system's order, so find which position the draw gives.
   for (const char* name : {"a.txt", "b.txt", "c.txt"}) files.add_question(name, name);
-  TextArray names = list_question_files(files.folder.path().string() + "/文本");
+  TextArray names = files.list_question_files(files.question_folder()).names;
   clock.ticks = 1000;  // seed 1000 + offset 0; first value 3304; 1 + 3304 mod 3 = 2
   click_start();
   EXPECT_EQ(shown_question(), "题目：" + names.at(2, {9, 9}));

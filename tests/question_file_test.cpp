@@ -19,9 +19,17 @@ namespace {
 using testing::TempFolder;
 using namespace std::string_view_literals;
 
+const PosixFileServices kFiles;
+
+// The file's bytes as the quiz's read hands them over; empty when the read fails.
+Bytes bytes_of(const std::string& path) {
+  BytesSink sink;
+  return kFiles.read_file(path, sink) == ReadResult::complete ? sink.bytes : Bytes{};
+}
+
 // The six fields the quiz picks from a file's text, as UTF-8 for readable failures.
 std::vector<std::string> fields_of(const std::string& path) {
-  Text buffer = question_text_from_bytes(read_whole_file(path)).text + "\r\n";
+  Text buffer = question_text_from_bytes(bytes_of(path)).text + "\r\n";
   std::vector<std::string> fields;
   for (int line = 1; line <= 6; ++line) fields.push_back(*gb18030_to_utf8(pick_line(buffer, line)));
   return fields;
@@ -79,9 +87,9 @@ TEST(QuestionFile, FromBytesToFields) {
     SCOPED_TRACE(c.name);
     std::string path = folder.write("q.txt", c.bytes);
     EXPECT_EQ(fields_of(path), c.fields);
-    EXPECT_EQ(question_text_from_bytes(read_whole_file(path)).problem, c.problem);
-    QuestionText from_file = question_text_from_file(path);
-    EXPECT_EQ(from_file.text, question_text_from_bytes(read_whole_file(path)).text);
+    EXPECT_EQ(question_text_from_bytes(bytes_of(path)).problem, c.problem);
+    QuestionText from_file = read_question_text(kFiles, path);
+    EXPECT_EQ(from_file.text, question_text_from_bytes(bytes_of(path)).text);
     EXPECT_EQ(from_file.problem, c.problem);
   }
 }
@@ -126,22 +134,21 @@ TEST(QuestionFile, LargeFileReadInPiecesEqualsWholeRead) {
   while (bytes.size() < 300 * 1024) bytes += "第一行：问题😀 and text 1234\r\n";
   TempFolder folder;
   const std::string path = folder.write("large.txt", bytes);
-  QuestionText expected = question_text_from_bytes(read_whole_file(path));
+  QuestionText expected = question_text_from_bytes(bytes_of(path));
   ASSERT_EQ(expected.problem, FileProblem::none);
-  QuestionText from_file = question_text_from_file(path);
+  QuestionText from_file = read_question_text(kFiles, path);
   EXPECT_EQ(from_file.problem, FileProblem::none);
   EXPECT_TRUE(from_file.text == expected.text);
 
   bytes.back() = '\xff';  // one bad byte at the very end spoils the whole file
   folder.write("large.txt", bytes);
-  EXPECT_EQ(question_text_from_file(path).problem, FileProblem::not_utf8);
-  EXPECT_EQ(question_text_from_file(path).text, "");
+  EXPECT_EQ(read_question_text(kFiles, path).problem, FileProblem::not_utf8);
+  EXPECT_EQ(read_question_text(kFiles, path).text, "");
 }
 
 TEST(QuestionFile, ByteOrderMarkBecomesPartOfTheQuestion) {
   TempFolder folder;
-  Text text =
-      question_text_from_bytes(read_whole_file(folder.write("q.txt", "\xEF\xBB\xBFq\r\na"))).text;
+  Text text = question_text_from_bytes(bytes_of(folder.write("q.txt", "\xEF\xBB\xBFq\r\na"))).text;
   EXPECT_EQ(text, "\x84\x31\x95\x33q\r\na");
   EXPECT_EQ(pick_line(text, 2), "a");
 }
@@ -158,17 +165,27 @@ TEST(QuestionFile, ReadsOnlyRegularFilesAndNeverBlocks) {
   const std::string linked = folder.write("real.txt", "abc");
   std::filesystem::create_symlink(linked, folder.path() / "link.txt");
 
+  struct Row {
+    const char* name;
+    ReadResult result;
+  };
+  const Row rows[] = {
+      {"fifo.txt", ReadResult::not_regular}, {"zero.txt", ReadResult::not_regular},
+      {"dangling.txt", ReadResult::missing}, {"folder.txt", ReadResult::folder},
+      {"none.txt", ReadResult::missing},     {"", ReadResult::missing},
+  };
   auto start = std::chrono::steady_clock::now();
-  for (const char* name : {"fifo.txt", "zero.txt", "dangling.txt", "folder.txt", "none.txt"}) {
-    SCOPED_TRACE(name);
-    EXPECT_EQ(read_whole_file((folder.path() / name).string()), "");
-    EXPECT_EQ(question_text_from_file((folder.path() / name).string()).problem,
-              FileProblem::unreadable);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string path = *row.name ? (folder.path() / row.name).string() : "";
+    BytesSink sink;
+    EXPECT_EQ(kFiles.read_file(path, sink), row.result);
+    EXPECT_EQ(sink.bytes, "");
+    EXPECT_EQ(read_question_text(kFiles, path).problem, FileProblem::unreadable);
   }
-  EXPECT_EQ(read_whole_file(""), "");
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
-  EXPECT_EQ(read_whole_file((folder.path() / "link.txt").string()), "abc");
-  EXPECT_EQ(question_text_from_file((folder.path() / "link.txt").string()).text, "abc");
+  EXPECT_EQ(bytes_of((folder.path() / "link.txt").string()), "abc");
+  EXPECT_EQ(read_question_text(kFiles, (folder.path() / "link.txt").string()).text, "abc");
 }
 
 }  // namespace

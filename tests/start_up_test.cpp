@@ -28,12 +28,11 @@ class RecordingHost final : public WindowHost {
   bool can_create_;
 };
 
-class RecordingFiles final : public FileServices {
+// Start-up only finds and enters the run directory; everything else is the real file services.
+class RecordingFiles final : public PosixFileServices {
  public:
   explicit RecordingFiles(std::vector<std::string>& log) : log_(log) {}
   std::string run_directory() const override { return "/opt/quiz"; }
-  TextArray question_files(const std::string&) const override { return {}; }
-  Bytes read_file(const std::string&) const override { return {}; }
   void change_directory(const std::string& folder) const override {
     log_.push_back("cd " + folder);
   }

@@ -1,7 +1,8 @@
 #pragma once
-// File services over real files in a temporary run directory; start-up really changes into it.
-// `before_read` lets a test change the question folder between the listing and the read, which
-// no real folder can be made to do on cue.
+// The real file services over a temporary run directory; start-up really changes into it.
+// Only the run directory is moved, and `before_read` lets a test change the question folder
+// between the listing and the read, which no real folder can be made to do on cue. Every read
+// and listing is the program's own.
 
 #include <functional>
 #include <string>
@@ -13,18 +14,12 @@
 
 namespace quiz::testing {
 
-class TempRunDirectory final : public FileServices {
+class TempRunDirectory final : public PosixFileServices {
  public:
   std::string run_directory() const override { return folder.path().string(); }
-  TextArray question_files(const std::string& path) const override {
-    return list_question_files(path);
-  }
-  Bytes read_file(const std::string& path) const override {
+  ReadResult read_file(const std::string& path, ByteSink& sink) const override {
     if (before_read) before_read(path);
-    return read_whole_file(path);
-  }
-  void change_directory(const std::string& path) const override {
-    PosixFileServices().change_directory(path);
+    return PosixFileServices::read_file(path, sink);
   }
 
   // The question folder 文本 of this run directory.

@@ -108,7 +108,7 @@ TEST(CheckFile, FindsWhatIsWrongWithEachFixture) {
   for (const FixtureRow& row : kFixtures) {
     SCOPED_TRACE(row.file);
     RecordingReporter reporter;
-    const Summary summary = check_paths({fixture(row.file)}, "", reporter);
+    const Summary summary = check_paths(kFiles, {fixture(row.file)}, "", reporter);
     ASSERT_EQ(reporter.files.size(), 1u);
     EXPECT_EQ(reporter.files[0].second.findings, row.expected);
     EXPECT_EQ(exit_status(summary), row.exit_status);
@@ -156,8 +156,8 @@ TEST(CheckFile, AgreesWithTheQuizOnTheFieldsOfEveryFile) {
   ASSERT_GT(files.size(), 50u);
   for (const auto& path : files) {
     SCOPED_TRACE(path.string());
-    const Text buffer = question_text_from_bytes(read_whole_file(path.string())).text + "\r\n";
-    const FileCheck check = check_question_file(path.string());
+    const Text buffer = read_question_text(kFiles, path.string()).text + "\r\n";
+    const FileCheck check = check_question_file(kFiles, path.string());
     const std::vector<LineSpan> spans = locate_lines(buffer);
     TextArray pieces;
     ASSERT_EQ(spans.size(), static_cast<std::size_t>(split_nonempty(buffer, "\r\n", 0, pieces)));
@@ -179,7 +179,7 @@ TEST(CheckFile, ReportsAFileThatCannotBeRead) {
   unlink(fifo.c_str());
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   RecordingReporter reporter;
-  const Summary summary = check_paths({fifo}, "", reporter);
+  const Summary summary = check_paths(kFiles, {fifo}, "", reporter);
   unlink(fifo.c_str());
   ASSERT_EQ(reporter.files.size(), 1u);
   EXPECT_EQ(reporter.files[0].second.findings, std::vector<Finding>{at(K::unreadable, 0)});
@@ -195,7 +195,7 @@ TEST(CheckFile, ReportsAFileWithoutReadPermissionInAFolderAsUnreadable) {
   std::filesystem::copy_file(fixture("没有结尾换行.txt"), path);
   ASSERT_EQ(chmod(path.c_str(), 0), 0);
   RecordingReporter reporter;
-  const Summary summary = check_paths({folder.string()}, "", reporter);
+  const Summary summary = check_paths(kFiles, {folder.string()}, "", reporter);
   std::filesystem::remove_all(folder);
   ASSERT_EQ(reporter.files.size(), 1u);
   EXPECT_EQ(reporter.files[0].second.findings, std::vector<Finding>{at(K::unreadable, 0)});

@@ -31,12 +31,12 @@ TEST(Describe, GivesAConversionCommandThatWorks) {
     SCOPED_TRACE(row.fixture);
     const std::string path = (folder / row.copy).string();
     fs::copy_file(fixture(row.fixture), path);
-    const FileCheck before = check_question_file(path);
+    const FileCheck before = check_question_file(kFiles, path);
     ASSERT_EQ(before.findings.size(), 1u);
     const Message message = describe(before.findings[0], before, path, Language::english);
     ASSERT_FALSE(message.command.empty());
     ASSERT_EQ(std::system(message.command.c_str()), 0) << message.command;
-    const FileCheck after = check_question_file(path);
+    const FileCheck after = check_question_file(kFiles, path);
     EXPECT_TRUE(after.findings.empty()) << message.command;
     EXPECT_EQ(after.fields[5], "北京"_gb);
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator{}), 1)

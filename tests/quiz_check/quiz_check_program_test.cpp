@@ -97,7 +97,8 @@ std::string last_line(const std::string& text) {
 const std::string kProgram = QUIZ_CHECK_EXECUTABLE;
 
 std::string sample_count() {
-  return std::to_string(quiz::list_question_files(QUIZ_SAMPLE_BANK).count());
+  return std::to_string(
+      quiz::PosixFileServices().list_question_files(QUIZ_SAMPLE_BANK).names.count());
 }
 
 TEST(QuizCheckProgram, PrintsTheSummaryAndExitsWithTheRightStatus) {

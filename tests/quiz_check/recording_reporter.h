@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "question_bank/file_services.h"
 #include "quiz_check/check_run.h"
 
 namespace quiz::check {
@@ -21,6 +22,9 @@ class RecordingReporter final : public Reporter {
   std::vector<std::pair<std::string, FileCheck>> files;
   std::vector<std::pair<std::string, PathProblem>> problems;
 };
+
+// The program's own file services: every test reads the way quiz-check does.
+inline const PosixFileServices kFiles;
 
 inline std::string fixture(const std::string& name) {
   return std::string(QUIZ_CHECK_FIXTURES) + "/" + name;
