@@ -205,9 +205,33 @@ std::string unknown_format_text(const std::string& input, Language l) {
                  " 的格式：请加上 --from csv、--from tsv 或 --from aiken\n");
 }
 
-std::string unreadable_input_text(const std::string& input, Language l) {
-  return say(l, "quiz-import: cannot read " + input + ", or it is empty\n",
-             "quiz-import：无法读取 " + input + "，或者它是空的\n");
+std::string unreadable_input_text(const std::string& input, ReadResult read, Language l) {
+  std::string why;
+  switch (read) {
+    case ReadResult::complete:
+      why = say(l, "it is empty", "文件是空的");
+      break;
+    case ReadResult::missing:
+      why = say(l, "there is no such file", "没有这个文件");
+      break;
+    case ReadResult::folder:
+      why = say(l, "it is a folder", "这是一个文件夹");
+      break;
+    case ReadResult::not_regular:
+      why = say(l, "it is not a regular file", "这不是普通文件");
+      break;
+    case ReadResult::too_large:
+      why = say(l, "it is larger than 256 MB", "文件大于 256 MB");
+      break;
+    case ReadResult::cannot_open:
+      why = say(l, "it cannot be opened", "无法打开");
+      break;
+    case ReadResult::read_failed:
+      why = say(l, "reading it failed", "读取失败");
+      break;
+  }
+  return say(l, "quiz-import: cannot import ", "quiz-import：无法导入 ") + input + ": " + why +
+         "\n";
 }
 
 std::string folder_error_text(const std::string& folder, int error, Language l) {

@@ -23,7 +23,8 @@ std::string help_text(Language language);
 std::string version_text();
 std::string usage_error_text(const std::string& bad_argument, Language language);
 std::string unknown_format_text(const std::string& input, Language language);
-std::string unreadable_input_text(const std::string& input, Language language);
+// Why the input gave no bytes: `read` says how reading it went.
+std::string unreadable_input_text(const std::string& input, ReadResult read, Language language);
 std::string folder_error_text(const std::string& folder, int error, Language language);
 
 }  // namespace quiz::import

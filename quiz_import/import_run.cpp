@@ -1,18 +1,11 @@
 #include "quiz_import/import_run.h"
 
-#include <sys/stat.h>
-
 #include <set>
 
 #include "question_bank/file_services.h"
 
 namespace quiz::import {
 namespace {
-
-bool exists(const std::string& path) {
-  struct stat status {};
-  return lstat(path.c_str(), &status) == 0;
-}
 
 std::string join_path(const std::string& folder, const std::string& name) {
   return folder.ends_with('/') ? folder + name : folder + "/" + name;
@@ -33,17 +26,24 @@ std::vector<Draft> drafts_of(std::string_view text, Format format) {
 // Places the questions in the folder: chooses each file's name and writes it.
 class Placement final {
  public:
-  Placement(const std::string& folder, Mode mode, check::Overwrite overwrite, ImportReport& report)
-      : folder_(folder), mode_(mode), overwrite_(overwrite), report_(report) {}
+  Placement(const FileServices& files, const std::string& folder, Mode mode,
+            check::Overwrite overwrite, ImportReport& report)
+      : files_(files), folder_(folder), mode_(mode), overwrite_(overwrite), report_(report) {}
 
   void place(const Question& question) {
     for (int copy = 1;; ++copy) {
       const std::string path = join_path(folder_, file_name_for(question.question, copy));
       if (taken_.contains(path)) continue;
-      if (overwrite_ == check::Overwrite::no && exists(path)) {
-        if (read_whole_file(path) != question.file) continue;
-        report_.skipped.push_back({question.line, SkipReason::already_there, {}, {}, {}, path});
-        return;
+      if (overwrite_ == check::Overwrite::no) {
+        // Anything at the name but a file with the same bytes passes the name over.
+        BytesSink there;
+        const ReadResult read = files_.read_file(path, there);
+        if (read != ReadResult::missing && read != ReadResult::complete) continue;
+        if (read == ReadResult::complete && there.bytes != question.file) continue;
+        if (read == ReadResult::complete) {
+          report_.skipped.push_back({question.line, SkipReason::already_there, {}, {}, {}, path});
+          return;
+        }
       }
       taken_.insert(path);
       return write(question, path);
@@ -63,6 +63,7 @@ class Placement final {
     report_.written.push_back({question.line, path});
   }
 
+  const FileServices& files_;
   const std::string& folder_;
   Mode mode_;
   check::Overwrite overwrite_;
@@ -123,8 +124,8 @@ std::optional<Format> format_of_name(std::string_view path) {
   return std::nullopt;
 }
 
-ImportReport import_questions(std::string_view input, Format format, const std::string& folder,
-                              Mode mode, check::Overwrite overwrite) {
+ImportReport import_questions(const FileServices& files, std::string_view input, Format format,
+                              const std::string& folder, Mode mode, check::Overwrite overwrite) {
   ImportReport report;
   check::DecodedText text = check::decode_text(input);
   report.refusal = text.refusal;
@@ -135,7 +136,7 @@ ImportReport import_questions(std::string_view input, Format format, const std::
     report.header_line = drafts.front().line;
     drafts.erase(drafts.begin());
   }
-  Placement placement(folder, mode, overwrite, report);
+  Placement placement(files, folder, mode, overwrite, report);
   for (const Draft& draft : drafts) {
     std::variant<Question, Skip> made = make_question(draft);
     if (Skip* skip = std::get_if<Skip>(&made)) {

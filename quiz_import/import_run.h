@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "question_bank/file_services.h"
 #include "quiz_check/repair.h"
 #include "quiz_check/safe_write.h"
 #include "quiz_import/questions.h"
@@ -46,12 +47,13 @@ struct ImportReport {
 };
 
 // Imports the questions in `input` into `folder`, which must exist unless nothing is written.
+// Files already in the folder are read through `files`.
 // Each file gets a name from its question (file_name_for), with the first free copy number: a
 // name that an earlier question of this input took, or that an existing file with other content
 // holds, is passed over; an existing file with the same content is left and the question skipped
 // as already there. With Overwrite::yes an existing file of the name is replaced instead.
-ImportReport import_questions(std::string_view input, Format format, const std::string& folder,
-                              Mode mode, check::Overwrite overwrite);
+ImportReport import_questions(const FileServices& files, std::string_view input, Format format,
+                              const std::string& folder, Mode mode, check::Overwrite overwrite);
 
 // 2 when the input could not be read as text, 1 when a question was skipped, else 0.
 int exit_status(const ImportReport& report);

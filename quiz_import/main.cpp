@@ -36,11 +36,13 @@ int main(int argc, char** argv) {
     std::cerr << quiz::import::unknown_format_text(arguments.input, language);
     return 2;
   }
+  const quiz::PosixFileServices files;
   const std::string folder =
-      arguments.folder.value_or(quiz::question_folder(quiz::PosixFileServices().run_directory()));
-  const quiz::Bytes input = quiz::read_whole_file(arguments.input);
-  if (input.empty()) {
-    std::cerr << quiz::import::unreadable_input_text(arguments.input, language);
+      arguments.folder.value_or(quiz::question_folder(files.run_directory()));
+  quiz::BytesSink input;
+  const quiz::ReadResult read = files.read_file(arguments.input, input);
+  if (read != quiz::ReadResult::complete || input.bytes.empty()) {
+    std::cerr << quiz::import::unreadable_input_text(arguments.input, read, language);
     return 2;
   }
   if (arguments.mode == Mode::write && mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) {
@@ -48,7 +50,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const ImportReport report =
-      import_questions(input, *format, folder, arguments.mode, arguments.overwrite);
+      import_questions(files, input.bytes, *format, folder, arguments.mode, arguments.overwrite);
   quiz::import::print_report(std::cout, arguments.input, report, arguments.mode, language);
   return exit_status(report);
 }

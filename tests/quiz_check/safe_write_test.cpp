@@ -35,8 +35,8 @@ TEST(ReplaceFile, WritesTheNewBytesKeepsPermissionsAndTheOldBytesInTheBackup) {
   folder.write("q.txt.bak", "an older backup");
   ASSERT_EQ(chmod(path.c_str(), 0640), 0);
   ASSERT_TRUE(replace_file(path, "old", "new", Backup::keep).ok());
-  EXPECT_EQ(read_whole_file(path), "new");
-  EXPECT_EQ(read_whole_file(path + ".bak"), "old");
+  EXPECT_EQ(testing::file_bytes(path), "new");
+  EXPECT_EQ(testing::file_bytes(path + ".bak"), "old");
   EXPECT_EQ(permission_bits(path), 0640u);
   EXPECT_EQ(permission_bits(path + ".bak"), 0640u);
   EXPECT_EQ(names_in(folder.path()), (std::set<std::string>{"q.txt", "q.txt.bak"}));
@@ -46,7 +46,7 @@ TEST(ReplaceFile, WithoutBackupLeavesNoOtherFile) {
   TempFolder folder;
   const std::string path = folder.write("q.txt", "old");
   ASSERT_TRUE(replace_file(path, "old", "new", Backup::none).ok());
-  EXPECT_EQ(read_whole_file(path), "new");
+  EXPECT_EQ(testing::file_bytes(path), "new");
   EXPECT_EQ(names_in(folder.path()), std::set<std::string>{"q.txt"});
 }
 
@@ -57,7 +57,7 @@ TEST(ReplaceFile, ThroughALinkReplacesTheFileItPointsTo) {
   fs::create_symlink(target, link);
   ASSERT_TRUE(replace_file(link, "old", "new", Backup::none).ok());
   EXPECT_TRUE(fs::is_symlink(link));
-  EXPECT_EQ(read_whole_file(target), "new");
+  EXPECT_EQ(testing::file_bytes(target), "new");
 }
 
 TEST(CreateFile, NeverOverwritesUnlessAsked) {
@@ -65,9 +65,9 @@ TEST(CreateFile, NeverOverwritesUnlessAsked) {
   const std::string path = (folder.path() / "q.txt").string();
   ASSERT_TRUE(create_file(path, "first", Overwrite::no).ok());
   EXPECT_EQ(create_file(path, "second", Overwrite::no).failure, WriteFailure::exists);
-  EXPECT_EQ(read_whole_file(path), "first");
+  EXPECT_EQ(testing::file_bytes(path), "first");
   ASSERT_TRUE(create_file(path, "third", Overwrite::yes).ok());
-  EXPECT_EQ(read_whole_file(path), "third");
+  EXPECT_EQ(testing::file_bytes(path), "third");
   EXPECT_EQ(names_in(folder.path()), std::set<std::string>{"q.txt"});
 }
 
@@ -87,7 +87,7 @@ TEST(SafeWrite, InAFolderThatCannotBeWrittenNothingIsLost) {
   chmod(folder.path().c_str(), 0700);
   if (outcome == AsNobody::cannot_drop_root) GTEST_SKIP() << "cannot switch to the user nobody";
   EXPECT_EQ(outcome, AsNobody::passed);
-  EXPECT_EQ(read_whole_file(path), "old");
+  EXPECT_EQ(testing::file_bytes(path), "old");
   EXPECT_EQ(names_in(folder.path()), std::set<std::string>{"q.txt"});
 }
 

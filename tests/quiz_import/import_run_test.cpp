@@ -21,6 +21,8 @@ namespace fs = std::filesystem;
 using check::Overwrite;
 using testing::TempFolder;
 
+const PosixFileServices kFiles;
+
 // As a spreadsheet saves it: a byte-order mark, a header row, quoted commas and quotes.
 constexpr std::string_view kSpreadsheet =
     "\xEF\xBB\xBF题目,选项A,选项B,选项C,选项D,答案\r\n"
@@ -119,16 +121,16 @@ TEST(ImportQuestions, SpreadsheetCsvInUtf8OrGbkGivesFilesThatCheckClean) {
     TempFolder folder;
     const std::string into = folder.path().string();
     const ImportReport report =
-        import_questions(input, Format::csv, into, Mode::write, Overwrite::no);
+        import_questions(kFiles, input, Format::csv, into, Mode::write, Overwrite::no);
     EXPECT_EQ(report.header_line, 1);
     EXPECT_TRUE(report.skipped.empty());
     ASSERT_EQ(report.written.size(), 3u);
     EXPECT_EQ(report.written[1].line, 3);
     EXPECT_EQ(names_in(into), expected);
     for (const Written& written : report.written) {
-      EXPECT_TRUE(check::check_question_file(written.path).findings.empty()) << written.path;
+      EXPECT_TRUE(check::check_question_file(kFiles, written.path).findings.empty()) << written.path;
     }
-    EXPECT_EQ(read_whole_file(into + "/1+1=_.txt"), "1+1=?\r\n1\r\n2\r\n3\r\n4\r\n2\r\n");
+    EXPECT_EQ(testing::file_bytes(into + "/1+1=_.txt"), "1+1=?\r\n1\r\n2\r\n3\r\n4\r\n2\r\n");
     EXPECT_EQ(exit_status(report), 0);
   }
 }
@@ -139,24 +141,26 @@ TEST(ImportQuestions, NamesAreUniqueAndExistingFilesAreKept) {
   folder.write("Q.txt", "someone else's question\r\n");
   folder.write("Q (3).txt", "Q\r\na\r\nb\r\nc\r\nd\r\nc\r\n");
   const std::string input = "Q,a,b,c,d,a\nQ,a,b,c,d,b\nQ,a,b,c,d,c\n";
-  ImportReport report = import_questions(input, Format::csv, into, Mode::write, Overwrite::no);
+  ImportReport report =
+      import_questions(kFiles, input, Format::csv, into, Mode::write, Overwrite::no);
   ASSERT_EQ(report.written.size(), 2u);
   EXPECT_EQ(report.written[0].path, into + "/Q (2).txt");
   EXPECT_EQ(report.written[1].path, into + "/Q (4).txt");
   ASSERT_EQ(report.skipped.size(), 1u);
   EXPECT_EQ(report.skipped[0].reason, SkipReason::already_there);
   EXPECT_EQ(report.skipped[0].line, 3);
-  EXPECT_EQ(read_whole_file(into + "/Q.txt"), "someone else's question\r\n");
+  EXPECT_EQ(testing::file_bytes(into + "/Q.txt"), "someone else's question\r\n");
 
-  report = import_questions("Q,a,b,c,d,d\n", Format::csv, into, Mode::write, Overwrite::yes);
+  report =
+      import_questions(kFiles, "Q,a,b,c,d,d\n", Format::csv, into, Mode::write, Overwrite::yes);
   ASSERT_EQ(report.written.size(), 1u);
-  EXPECT_EQ(read_whole_file(into + "/Q.txt"), "Q\r\na\r\nb\r\nc\r\nd\r\nd\r\n");
+  EXPECT_EQ(testing::file_bytes(into + "/Q.txt"), "Q\r\na\r\nb\r\nc\r\nd\r\nd\r\n");
 }
 
 TEST(ImportQuestions, DryRunWritesNothing) {
   TempFolder folder;
   const std::string into = (folder.path() / "new").string();
-  const ImportReport report = import_questions("Q\nA. 1\nB. 2\nC. 3\nD. 4\nANSWER: D\n",
+  const ImportReport report = import_questions(kFiles, "Q\nA. 1\nB. 2\nC. 3\nD. 4\nANSWER: D\n",
                                                Format::aiken, into, Mode::dry_run, Overwrite::no);
   ASSERT_EQ(report.written.size(), 1u);
   EXPECT_EQ(report.written[0].path, into + "/Q.txt");
@@ -164,8 +168,8 @@ TEST(ImportQuestions, DryRunWritesNothing) {
 }
 
 TEST(ImportQuestions, InputThatIsNotTextIsRefusedWhole) {
-  const ImportReport report = import_questions(std::string("a\0,b", 4), Format::csv, "/nowhere",
-                                               Mode::write, Overwrite::no);
+  const ImportReport report = import_questions(kFiles, std::string("a\0,b", 4), Format::csv,
+                                               "/nowhere", Mode::write, Overwrite::no);
   EXPECT_EQ(report.refusal, check::DecodeRefusal::zero_bytes);
   EXPECT_EQ(exit_status(report), 2);
 }
@@ -176,8 +180,8 @@ TEST(ImportQuestions, AFolderThatCannotBeWrittenKeepsWhatItHolds) {
   folder.write("Q.txt", "old\r\n");
   ASSERT_EQ(chmod(into.c_str(), 0555), 0);
   const auto outcome = testing::check_as_nobody([&] {
-    const ImportReport report = import_questions("Q,a,b,c,d,a\nR,a,b,c,d,a\n", Format::csv, into,
-                                                 Mode::write, Overwrite::yes);
+    const ImportReport report = import_questions(kFiles, "Q,a,b,c,d,a\nR,a,b,c,d,a\n", Format::csv,
+                                                 into, Mode::write, Overwrite::yes);
     return report.written.empty() && report.skipped.size() == 2 &&
            report.skipped[0].reason == SkipReason::write_failed && exit_status(report) == 1;
   });
@@ -185,7 +189,7 @@ TEST(ImportQuestions, AFolderThatCannotBeWrittenKeepsWhatItHolds) {
   if (outcome == testing::AsNobody::cannot_drop_root) GTEST_SKIP() << "cannot become nobody";
   EXPECT_EQ(outcome, testing::AsNobody::passed);
   EXPECT_EQ(names_in(into), std::set<std::string>{"Q.txt"});
-  EXPECT_EQ(read_whole_file(into + "/Q.txt"), "old\r\n");
+  EXPECT_EQ(testing::file_bytes(into + "/Q.txt"), "old\r\n");
 }
 
 // Import → the quiz loads the question → the right option is judged right, the others wrong.
@@ -207,8 +211,8 @@ TEST(ImportQuestions, TheQuizLoadsTheImportedQuestionAndJudgesItsAnswer) {
     SCOPED_TRACE(row.name);
     testing::TempRunDirectory files;
     fs::create_directory(files.question_folder());
-    const ImportReport report = import_questions(row.input, row.format, files.question_folder(),
-                                                 Mode::write, Overwrite::no);
+    const ImportReport report = import_questions(
+        files, row.input, row.format, files.question_folder(), Mode::write, Overwrite::no);
     ASSERT_EQ(report.written.size(), 1u);
     for (int clicked = 0; clicked < 4; ++clicked) {
       testing::FakeControls controls;
