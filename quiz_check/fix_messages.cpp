@@ -74,4 +74,37 @@ std::string describe(const WriteResult& result, const std::string& path, Languag
   return step + path + (result.error != 0 ? std::string(": ") + std::strerror(result.error) : "");
 }
 
+std::string fixed_label(FixMode mode, Language l) {
+  return mode == FixMode::dry_run ? say(l, "would fix:", "将修复：") : say(l, "fixed:", "已修复：");
+}
+
+std::string describe(const FixOutcome& outcome, const std::string& path, Language l) {
+  const Repair& repair = outcome.repair;
+  if (repair.refused()) {
+    return say(l, "cannot fix: ", "无法修复：") + describe(repair.decoded.refusal, l);
+  }
+  if (!outcome.write.ok()) {
+    return say(l, "cannot fix: ", "无法修复：") + describe(outcome.write, path, l) +
+           say(l, "; the file is as it was", "；文件保持原样");
+  }
+  std::vector<std::string> changes;
+  if (repair.decoded.from != SourceEncoding::utf8) {
+    changes.push_back(say(l, "converted from ", "从 ") + encoding_name(repair.decoded.from) +
+                      say(l, " to UTF-8", " 转换为 UTF-8"));
+  }
+  if (repair.decoded.had_byte_order_mark && repair.decoded.from == SourceEncoding::utf8) {
+    changes.push_back(say(l, "removed the byte-order mark", "去掉了字节顺序标记"));
+  }
+  if (repair.line_ends_changed) {
+    changes.push_back(say(l, "made every line end CR LF", "把行尾都改成了 CR LF"));
+  }
+  std::string text;
+  for (const std::string& change : changes)
+    text += (text.empty() ? "" : say(l, "; ", "；")) + change;
+  if (outcome.backup == Backup::keep) {
+    text += say(l, "; the old file is kept as ", "；原文件保存为 ") + backup_path(path);
+  }
+  return text;
+}
+
 }  // namespace quiz::check

@@ -42,6 +42,8 @@ DecodedText decode_text(std::string_view bytes) {
   }
   std::optional<std::string> utf8 = gb18030_to_utf8(bytes);
   if (!utf8) return refused(DecodeRefusal::unknown);
+  // Many bytes decode as GB18030, a damaged UTF-8 file often among them; converting that would
+  // garble it. A file saved as GB18030 or GBK shows more bad UTF-8 than good Chinese characters.
   const Utf8Tally tally = tally_utf8(bytes);
   if (tally.bad_sequences <= tally.multi_byte_characters) return refused(DecodeRefusal::ambiguous);
   return without_mark(std::move(*utf8), SourceEncoding::gb18030, false);
