@@ -355,6 +355,10 @@ std::string help_text(Language l) {
 std::string version_text() { return std::string("quiz-check ") + QUIZ_VERSION + "\n"; }
 
 std::string usage_error_text(const std::string& bad_argument, Language l) {
+  if (bad_argument == "--dry-run" || bad_argument == "--no-backup") {
+    return say(l, "quiz-check: '" + bad_argument + "' goes only with --fix\n",
+               "quiz-check：“" + bad_argument + "”只能和 --fix 一起用\n");
+  }
   return say(
       l,
       "quiz-check: unknown option '" + bad_argument + "'\n" +

@@ -167,7 +167,12 @@ TEST(QuizCheckProgram, AnswersHelpVersionAndBadOptions) {
     std::string err_start;
   };
   const Row rows[] = {
-      {"help", {"--help"}, {}, 0, "Usage: quiz-check [FOLDER|FILE]...\n", ""},
+      {"help",
+       {"--help"},
+       {},
+       0,
+       "Usage: quiz-check [--fix [--dry-run] [--no-backup]] [FOLDER|FILE]...\n",
+       ""},
       {"help in Chinese", {"-h"}, {"LANG=zh_CN.UTF-8"}, 0, "用法：quiz-check", ""},
       {"version", {"--version"}, {}, 0, "quiz-check " QUIZ_VERSION "\n", ""},
       {"unknown option",
@@ -176,6 +181,12 @@ TEST(QuizCheckProgram, AnswersHelpVersionAndBadOptions) {
        2,
        "",
        "quiz-check: unknown option '--frobnicate'\n"},
+      {"--dry-run without --fix",
+       {"--dry-run", QUIZ_SAMPLE_BANK},
+       {},
+       2,
+       "",
+       "quiz-check: '--dry-run' goes only with --fix\n"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
