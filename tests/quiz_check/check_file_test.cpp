@@ -16,6 +16,8 @@
 #include "quiz_check/check_run.h"
 #include "quiz_check/text_scan.h"
 #include "recording_reporter.h"
+#include "tests/as_nobody.h"
+#include "tests/temp_folder.h"
 
 namespace quiz::check {
 
@@ -175,7 +177,7 @@ TEST(CheckFile, AgreesWithTheQuizOnTheFieldsOfEveryFile) {
 
 TEST(CheckFile, ReportsAFileThatCannotBeRead) {
   // A FIFO is opened but never read: the quiz's read refuses anything that is not a regular file.
-  const std::string fifo = testing::TempDir() + "quiz_check_fifo.txt";
+  const std::string fifo = ::testing::TempDir() + "quiz_check_fifo.txt";
   unlink(fifo.c_str());
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   RecordingReporter reporter;
@@ -187,19 +189,19 @@ TEST(CheckFile, ReportsAFileThatCannotBeRead) {
 }
 
 TEST(CheckFile, ReportsAFileWithoutReadPermissionInAFolderAsUnreadable) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
-  const std::filesystem::path folder = testing::TempDir() + "quiz_check_locked";
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directory(folder);
-  const std::string path = (folder / "锁住.txt").string();
-  std::filesystem::copy_file(fixture("没有结尾换行.txt"), path);
+  testing::TempFolder folder;
+  const std::string path = folder.write("锁住.txt", "q\r\na\r\nb\r\nc\r\nd\r\na\r\n");
   ASSERT_EQ(chmod(path.c_str(), 0), 0);
-  RecordingReporter reporter;
-  const Summary summary = check_paths(kFiles, {folder.string()}, "", reporter);
-  std::filesystem::remove_all(folder);
-  ASSERT_EQ(reporter.files.size(), 1u);
-  EXPECT_EQ(reporter.files[0].second.findings, std::vector<Finding>{at(K::unreadable, 0)});
-  EXPECT_EQ(exit_status(summary), 1);
+  ASSERT_EQ(chmod(folder.path().c_str(), 0755), 0);
+  const testing::AsNobody outcome = testing::check_as_nobody([&] {
+    RecordingReporter reporter;
+    const Summary summary = check_paths(kFiles, {folder.path().string()}, "", reporter);
+    return reporter.files.size() == 1 &&
+           reporter.files[0].second.findings == std::vector<Finding>{at(K::unreadable, 0)} &&
+           exit_status(summary) == 1;
+  });
+  if (outcome == testing::AsNobody::cannot_drop_root) GTEST_SKIP() << "cannot become nobody";
+  EXPECT_EQ(outcome, testing::AsNobody::passed);
 }
 
 }  // namespace
