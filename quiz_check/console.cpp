@@ -32,7 +32,8 @@ std::string ConsoleReporter::paint(const char* style, const std::string& text) c
 }
 
 void ConsoleReporter::location(const std::string& path, int line) {
-  out_ << paint(kBold, line > 0 ? path + ":" + std::to_string(line) + ":" : path + ":") << ' ';
+  const std::string shown = escaped(path);
+  out_ << paint(kBold, line > 0 ? shown + ":" + std::to_string(line) + ":" : shown + ":") << ' ';
 }
 
 void ConsoleReporter::file_checked(const std::string& path, const FileCheck& check) {

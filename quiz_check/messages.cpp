@@ -1,8 +1,10 @@
 #include "quiz_check/messages.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string_view>
 
+#include "quiz_check/text_scan.h"
 #include "support/encoding.h"
 
 namespace quiz::check {
@@ -12,25 +14,10 @@ bool is_chinese(Language language) { return language == Language::chinese; }
 
 std::string number(std::size_t value) { return std::to_string(value); }
 
-// A field of the quiz, shown in UTF-8 between quotes. Control bytes are written as escapes, so a
-// stray CR or LF shows where it is instead of breaking the output.
+// A field of the quiz, shown in UTF-8 between quotes and escaped, so a stray CR or LF shows where
+// it is instead of breaking the output.
 std::string quoted(const Text& field, Language language) {
-  std::string shown;
-  for (char c : gb18030_to_utf8_lossy(field)) {
-    if (c == '\r') {
-      shown += "\\r";
-    } else if (c == '\n') {
-      shown += "\\n";
-    } else if (c == '\t') {
-      shown += "\\t";
-    } else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned char>(c));
-      shown += escape;
-    } else {
-      shown += c;
-    }
-  }
+  const std::string shown = escaped(gb18030_to_utf8_lossy(field));
   return is_chinese(language) ? "“" + shown + "”" : "\"" + shown + "\"";
 }
 
@@ -86,10 +73,30 @@ std::string near_miss_kinds(const NearMiss& how, Language language) {
   return listed(kinds, language);
 }
 
+// A relative path that starts with '-' would be read as an option.
+std::string as_argument(const std::string& path) {
+  return path.starts_with('-') ? "./" + path : path;
+}
+
+// The command that converts the file in place; empty when its path cannot be printed as it is
+// (see escaped), since a command with an escaped name would name another file.
 std::string iconv_command(const char* from, const std::string& path) {
-  const std::string converted = path + ".utf8";
-  return std::string("iconv -f ") + from + " -t UTF-8 " + shell_quoted(path) + " > " +
-         shell_quoted(converted) + " && mv " + shell_quoted(converted) + " " + shell_quoted(path);
+  if (escaped(path) != path) return {};
+  const std::string file = shell_quoted(as_argument(path));
+  const std::string converted = shell_quoted(as_argument(path + ".utf8"));
+  return std::string("iconv -f ") + from + " -t UTF-8 " + file + " > " + converted + " && mv " +
+         converted + " " + file;
+}
+
+// The advice before a conversion command, or the advice without it when the path cannot be
+// printed in one.
+std::string convert_advice(const std::string& command, const char* from, Language l) {
+  if (!command.empty()) return say(l, "convert it to UTF-8 with:", "用这个命令转换成 UTF-8：");
+  const std::string tool = std::string("iconv -f ") + from + " -t UTF-8";
+  return say(l,
+             "convert it to UTF-8, for example with " + tool +
+                 " (its name holds bytes that cannot be shown in a command here)",
+             "请把它转换成 UTF-8，例如用 " + tool + "（文件名里有无法在命令中显示的字节）");
 }
 
 const Text& field_of(const FileCheck& check, int field) {
@@ -112,22 +119,24 @@ Message describe_read_problem(const Finding& finding, const std::string& path, L
       Message message{say(l, "not valid UTF-8" + where + ": the quiz reads nothing from this file",
                           "不是有效的 UTF-8" + where + "：测验读不出这个文件的任何内容")};
       if (finding.decodes_as_gb18030) {
-        message.advice = say(l, "the file reads as GB18030 (GBK); convert it to UTF-8 with:",
-                             "这个文件可以按 GB18030（GBK）读出；用这个命令转换成 UTF-8：");
         message.command = iconv_command("GB18030", path);
+        message.advice =
+            say(l, "the file reads as GB18030 (GBK); ", "这个文件可以按 GB18030（GBK）读出；") +
+            convert_advice(message.command, "GB18030", l);
       } else {
         message.advice = say(l, "save the file as UTF-8", "请把文件另存为 UTF-8 编码");
       }
       return message;
     }
-    case FindingKind::utf16_byte_order_mark:
+    case FindingKind::utf16_byte_order_mark: {
+      const std::string command = iconv_command("UTF-16", path);
       return {
           say(l,
               "the file is UTF-16 (it starts with a UTF-16 byte-order mark): the quiz "
               "reads only UTF-8 and shows an empty question",
               "文件是 UTF-16 编码（以 UTF-16 字节顺序标记开头）：测验只读 UTF-8，会显示一道空题"),
-          say(l, "convert it to UTF-8 with:", "用这个命令转换成 UTF-8："),
-          iconv_command("UTF-16", path)};
+          convert_advice(command, "UTF-16", l), command};
+    }
     default:
       return {};
   }
@@ -364,6 +373,38 @@ std::string usage_error_text(const std::string& bad_argument, Language l) {
       "quiz-check: unknown option '" + bad_argument + "'\n" +
           "Try 'quiz-check --help' for more information.\n",
       "quiz-check：无法识别的选项“" + bad_argument + "”\n" + "请用“quiz-check --help”查看用法。\n");
+}
+
+std::string escaped(std::string_view bytes) {
+  std::string shown;
+  const auto escape = [&shown](std::string_view raw) {
+    for (char c : raw) {
+      char code[8];
+      std::snprintf(code, sizeof code, "\\x%02X", static_cast<unsigned char>(c));
+      shown += code;
+    }
+  };
+  for (std::size_t at = 0; at < bytes.size();) {
+    const std::size_t length = std::max<std::size_t>(utf8_sequence_length(bytes, at), 1);
+    const std::string_view unit = bytes.substr(at, length);
+    at += length;
+    const auto first = static_cast<unsigned char>(unit[0]);
+    if (unit == "\r") {
+      shown += "\\r";
+    } else if (unit == "\n") {
+      shown += "\\n";
+    } else if (unit == "\t") {
+      shown += "\\t";
+    } else if (first >= 0x80 && unit.size() == 1) {
+      escape(unit);  // not part of well-formed UTF-8
+    } else if (first < 0x20 || first == 0x7F ||
+               (first == 0xC2 && static_cast<unsigned char>(unit[1]) < 0xA0)) {
+      escape(unit);  // a control character, C1 ones (U+0080 to U+009F) included
+    } else {
+      shown += unit;
+    }
+  }
+  return shown;
 }
 
 std::string shell_quoted(const std::string& path) {

@@ -4,6 +4,7 @@
 // converted when they are quoted.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "quiz_check/check_run.h"
@@ -39,6 +40,12 @@ std::string summary_line(const Summary& summary, Language language);
 std::string help_text(Language language);
 std::string version_text();
 std::string usage_error_text(const std::string& bad_argument, Language language);
+
+// `bytes` made safe to print on a terminal, as UTF-8: CR, LF and tab become \r, \n and \t, other
+// control characters (C0, DEL and C1) and every byte that is not part of well-formed UTF-8
+// become \xNN, so that no name can move the cursor, forge a line or break the UTF-8 of the
+// output. Printable UTF-8 stays as it is.
+std::string escaped(std::string_view bytes);
 
 // `path` quoted for a POSIX shell.
 std::string shell_quoted(const std::string& path);

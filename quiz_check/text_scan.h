@@ -27,6 +27,9 @@ std::vector<LineSpan> locate_lines(std::string_view text);
 // The file line that the byte at `offset` lies on: one more than the CR LF pairs before it.
 int file_line_at(std::string_view bytes, std::size_t offset);
 
+// The length of the UTF-8 sequence that starts at `at` when it is well formed, 0 when it is not.
+std::size_t utf8_sequence_length(std::string_view bytes, std::size_t at);
+
 // The offset of the first byte sequence that is not UTF-8 (bad lead byte, missing or stray
 // continuation byte, overlong form, surrogate, value above U+10FFFF, character cut off at the
 // end); nothing when all of `bytes` is UTF-8.

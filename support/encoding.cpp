@@ -72,10 +72,29 @@ std::size_t iconv_span(iconv_t converter, char** in, std::size_t* in_left, char*
 // through a small buffer, so a large conversion makes one allocation and touches only the pages
 // it writes. Input that the converter rejects is handed to `fallback`; without a substitute from
 // it the conversion ends with no result.
+// Without the system's converter ASCII still reads the same in both encodings, and every other
+// byte goes to the fallback: the lossy conversions still show something, and an ASCII text (the
+// error that says the converter is missing) in full.
+std::optional<std::string> convert_ascii_only(std::string_view input, Fallback fallback) {
+  std::string output;
+  while (!input.empty()) {
+    if (static_cast<unsigned char>(input.front()) < 0x80) {
+      output += input.front();
+      input.remove_prefix(1);
+      continue;
+    }
+    std::optional<Substitute> substitute = fallback(input);
+    if (!substitute) return std::nullopt;
+    output.append(substitute->output);
+    input.remove_prefix(substitute->input_length);
+  }
+  return output;
+}
+
 std::optional<std::string> convert(std::string_view input, const char* to, const char* from,
                                    std::size_t expected_size, Span span, Fallback fallback) {
   iconv_t converter = shared_converter(to, from);
-  if (!converter) return std::nullopt;
+  if (!converter) return convert_ascii_only(input, fallback);
   std::string output;
   output.reserve(expected_size);
   char chunk[64 * 1024];

@@ -39,11 +39,26 @@ Text compose_fatal_error_text(const Text& message, std::int32_t code, ErrorLocat
   return text;
 }
 
-void raise_fatal_error(const Text& message, std::int32_t code, ErrorLocation location) {
+namespace {
+
+template <typename Compose>
+[[noreturn]] void show_and_exit(Compose compose) {
   if (raised.exchange(true)) std::_Exit(kFatalErrorExitCode);  // a second error while showing one
-  installed_display.load()->show_fatal_error(compose_fatal_error_text(message, code, location));
+  installed_display.load()->show_fatal_error(compose());
   std::fflush(nullptr);
   std::_Exit(kFatalErrorExitCode);
+}
+
+}  // namespace
+
+void raise_fatal_error(const Text& message, std::int32_t code, ErrorLocation location) {
+  // Composed only once the error is marked as raised, so that a fixed text that cannot be made
+  // meanwhile does not start a second error.
+  show_and_exit([&] { return compose_fatal_error_text(message, code, location); });
+}
+
+void raise_plain_fatal_error(const char* ascii_text) {
+  show_and_exit([ascii_text] { return Text(ascii_text); });
 }
 
 bool fatal_error_raised() { return raised.load(); }

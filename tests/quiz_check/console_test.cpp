@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
+
+#include "quiz_check/text_scan.h"
 
 namespace quiz::check {
 namespace {
@@ -71,6 +74,37 @@ TEST(ConsoleReporter, ShowsStrayLineBreaksInQuotedFieldsAsEscapes) {
   ConsoleReporter(out, Language::english, Colour::off).file_checked("t.txt", check);
   EXPECT_NE(out.str().find("\"a\\nb\""), std::string::npos) << out.str();
   EXPECT_EQ(out.str().find('\r'), std::string::npos);
+}
+
+// A file name is whatever bytes the file system allows: printed raw, it could clear the terminal,
+// forge a whole finding on a line of its own or break the UTF-8 of the output.
+TEST(ConsoleReporter, PrintsAnyFileNameSafely) {
+  struct Row {
+    const char* name;
+    const char* path;
+    const char* shown;
+  };
+  const Row rows[] = {
+      {"terminal escape", "\x1b[2J.txt", "\\x1B[2J.txt:"},
+      {"newline forging a finding", "a.txt: error: forged\nb.txt", "a.txt: error: forged\\nb.txt:"},
+      {"bytes that are not UTF-8", "\xce\xca\xcc\xe2.txt", "\\xCE\\xCA\\xCC\\xE2.txt:"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    FileCheck check;
+    check.findings.push_back({FindingKind::lone_cr, 3});
+    std::ostringstream out;
+    ConsoleReporter reporter(out, Language::english, Colour::off);
+    reporter.file_checked(row.path, check);
+    reporter.path_problem(row.path, PathProblem::missing);
+    const std::string printed = out.str();
+    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 2) << printed;
+    EXPECT_EQ(printed.find('\x1b'), std::string::npos);
+    EXPECT_EQ(first_invalid_utf8(printed), std::nullopt);
+    EXPECT_EQ(printed.find(std::string(row.shown) + "3: "), 0u) << printed;
+    EXPECT_NE(printed.find("\n" + std::string(row.shown) + " error:"), std::string::npos)
+        << printed;
+  }
 }
 
 }  // namespace
