@@ -71,7 +71,8 @@ std::string describe(const WriteResult& result, const std::string& path, Languag
       step = say(l, "cannot find ", "找不到：");
       break;
   }
-  return step + path + (result.error != 0 ? std::string(": ") + std::strerror(result.error) : "");
+  return step + escaped(path) +
+         (result.error != 0 ? std::string(": ") + std::strerror(result.error) : "");
 }
 
 std::string fixed_label(FixMode mode, Language l) {
@@ -102,7 +103,7 @@ std::string describe(const FixOutcome& outcome, const std::string& path, Languag
   for (const std::string& change : changes)
     text += (text.empty() ? "" : say(l, "; ", "；")) + change;
   if (outcome.backup == Backup::keep) {
-    text += say(l, "; the old file is kept as ", "；原文件保存为 ") + backup_path(path);
+    text += say(l, "; the old file is kept as ", "；原文件保存为 ") + escaped(backup_path(path));
   }
   return text;
 }

@@ -83,8 +83,8 @@ std::string describe(const Skip& skip, Language l) {
     case SkipReason::check_finding:
       return describe_check(skip.check, l);
     case SkipReason::already_there:
-      return say(l, "the same question is in " + skip.path + " already",
-                 "同样的题目已经在 " + skip.path + " 里了");
+      return say(l, "the same question is in " + check::escaped(skip.path) + " already",
+                 "同样的题目已经在 " + check::escaped(skip.path) + " 里了");
     case SkipReason::write_failed:
       return check::describe(skip.write, skip.path, l);
   }
@@ -94,8 +94,8 @@ std::string describe(const Skip& skip, Language l) {
 void print_report(std::ostream& out, const std::string& input, const ImportReport& report,
                   Mode mode, Language l) {
   if (report.refusal != check::DecodeRefusal::none) {
-    out << input << ": " << say(l, "error: ", "错误：") << check::describe(report.refusal, l)
-        << "\n";
+    out << check::escaped(input) << ": " << say(l, "error: ", "错误：")
+        << check::describe(report.refusal, l) << "\n";
     return;
   }
   // Written and skipped items, merged back into the order of the input.
@@ -107,14 +107,15 @@ void print_report(std::ostream& out, const std::string& input, const ImportRepor
   for (const Written& written : report.written) {
     lines.emplace_back(written.line, (mode == Mode::dry_run ? say(l, "would write ", "将写入 ")
                                                             : say(l, "wrote ", "已写入 ")) +
-                                         written.path);
+                                         check::escaped(written.path));
   }
   for (const Skip& skip : report.skipped) {
     lines.emplace_back(skip.line, say(l, "skipped: ", "跳过：") + describe(skip, l));
   }
   std::stable_sort(lines.begin(), lines.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (const auto& [line, text] : lines) out << input << ":" << line << ": " << text << "\n";
+  for (const auto& [line, text] : lines)
+    out << check::escaped(input) << ":" << line << ": " << text << "\n";
   out << summary_line(report, mode, l) << "\n";
 }
 
@@ -199,9 +200,9 @@ std::string usage_error_text(const std::string& bad_argument, Language l) {
 
 std::string unknown_format_text(const std::string& input, Language l) {
   return say(l,
-             "quiz-import: cannot tell the format of " + input +
+             "quiz-import: cannot tell the format of " + check::escaped(input) +
                  " from its name: give --from csv, --from tsv or --from aiken\n",
-             "quiz-import：无法从文件名看出 " + input +
+             "quiz-import：无法从文件名看出 " + check::escaped(input) +
                  " 的格式：请加上 --from csv、--from tsv 或 --from aiken\n");
 }
 
@@ -230,13 +231,13 @@ std::string unreadable_input_text(const std::string& input, ReadResult read, Lan
       why = say(l, "reading it failed", "读取失败");
       break;
   }
-  return say(l, "quiz-import: cannot import ", "quiz-import：无法导入 ") + input + ": " + why +
-         "\n";
+  return say(l, "quiz-import: cannot import ", "quiz-import：无法导入 ") + check::escaped(input) +
+         ": " + why + "\n";
 }
 
 std::string folder_error_text(const std::string& folder, int error, Language l) {
-  return say(l, "quiz-import: cannot make the folder ", "quiz-import：无法创建文件夹 ") + folder +
-         ": " + std::strerror(error) + "\n";
+  return say(l, "quiz-import: cannot make the folder ", "quiz-import：无法创建文件夹 ") +
+         check::escaped(folder) + ": " + std::strerror(error) + "\n";
 }
 
 }  // namespace quiz::import

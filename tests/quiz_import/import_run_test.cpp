@@ -128,7 +128,8 @@ TEST(ImportQuestions, SpreadsheetCsvInUtf8OrGbkGivesFilesThatCheckClean) {
     EXPECT_EQ(report.written[1].line, 3);
     EXPECT_EQ(names_in(into), expected);
     for (const Written& written : report.written) {
-      EXPECT_TRUE(check::check_question_file(kFiles, written.path).findings.empty()) << written.path;
+      EXPECT_TRUE(check::check_question_file(kFiles, written.path).findings.empty())
+          << written.path;
     }
     EXPECT_EQ(testing::file_bytes(into + "/1+1=_.txt"), "1+1=?\r\n1\r\n2\r\n3\r\n4\r\n2\r\n");
     EXPECT_EQ(exit_status(report), 0);
