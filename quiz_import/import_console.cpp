@@ -161,8 +161,9 @@ std::string help_text(Language l) {
       "from the question. Every file passes quiz-check; an item that would not is skipped\n"
       "and named by its line, with the reason.\n"
       "\n"
-      "Exit status: 0 when every question was written, 1 when some were skipped, 2 when\n"
-      "FILE cannot be read or the arguments are wrong.\n",
+      "Exit status: 0 when every question was written (or is there already), 1 when\n"
+      "some were skipped for a fault, 2 when FILE cannot be read or the arguments are\n"
+      "wrong.\n",
       "用法：quiz-import [--from csv|tsv|aiken] [--into 文件夹] [--dry-run] [--overwrite] "
       "文件\n"
       "把文件里的每道题做成测验用的一个题目文件：UTF-8 编码、CR LF 行尾、六行（题目、\n"
@@ -183,7 +184,8 @@ std::string help_text(Language l) {
       "GB18030，或带字节顺序标记的 UTF-16。文件名取自题目。每个写出的文件都能通过\n"
       "quiz-check；通不过的题会被跳过，并注明行号和原因。\n"
       "\n"
-      "退出状态：全部写入为 0，有题被跳过为 1，读不了文件或参数错误为 2。\n");
+      "退出状态：全部写入（或已经在文件夹里）为 0，有题因为问题被跳过为 1，读不了文件\n"
+      "或参数错误为 2。\n");
 }
 
 std::string version_text() { return std::string("quiz-import ") + QUIZ_VERSION + "\n"; }

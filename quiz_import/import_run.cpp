@@ -1,5 +1,6 @@
 #include "quiz_import/import_run.h"
 
+#include <algorithm>
 #include <set>
 
 #include "question_bank/file_services.h"
@@ -150,7 +151,10 @@ ImportReport import_questions(const FileServices& files, std::string_view input,
 
 int exit_status(const ImportReport& report) {
   if (report.refusal != check::DecodeRefusal::none) return 2;
-  return report.skipped.empty() ? 0 : 1;
+  const bool fault =
+      std::any_of(report.skipped.begin(), report.skipped.end(),
+                  [](const Skip& skip) { return skip.reason != SkipReason::already_there; });
+  return fault ? 1 : 0;
 }
 
 }  // namespace quiz::import

@@ -55,7 +55,8 @@ struct ImportReport {
 ImportReport import_questions(const FileServices& files, std::string_view input, Format format,
                               const std::string& folder, Mode mode, check::Overwrite overwrite);
 
-// 2 when the input could not be read as text, 1 when a question was skipped, else 0.
+// 2 when the input could not be read as text, 1 when a question was skipped for a fault (not
+// because it is in the folder already), else 0.
 int exit_status(const ImportReport& report);
 
 }  // namespace quiz::import

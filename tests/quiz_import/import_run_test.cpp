@@ -150,6 +150,7 @@ TEST(ImportQuestions, NamesAreUniqueAndExistingFilesAreKept) {
   ASSERT_EQ(report.skipped.size(), 1u);
   EXPECT_EQ(report.skipped[0].reason, SkipReason::already_there);
   EXPECT_EQ(report.skipped[0].line, 3);
+  EXPECT_EQ(exit_status(report), 0);  // a question that is there already is no fault
   EXPECT_EQ(testing::file_bytes(into + "/Q.txt"), "someone else's question\r\n");
 
   report =
