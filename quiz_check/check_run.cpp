@@ -98,19 +98,30 @@ class Walk final {
 
 }  // namespace
 
+ArgumentKind argument_kind(const std::string& argument, bool after_end_of_options) {
+  if (after_end_of_options || argument.size() < 2 || argument[0] != '-') {
+    return ArgumentKind::operand;
+  }
+  if (argument == "--") return ArgumentKind::end_of_options;
+  if (argument == "-h" || argument == "--help") return ArgumentKind::help;
+  if (argument == "--version") return ArgumentKind::version;
+  return ArgumentKind::option;
+}
+
 Arguments parse_arguments(const std::vector<std::string>& arguments) {
   Arguments parsed;
   bool options_end = false;
   bool dry_run = false;
   std::string needs_fix;  // --dry-run or --no-backup, which go only with --fix
   for (const std::string& argument : arguments) {
-    if (options_end || argument.size() < 2 || argument[0] != '-') {
+    const ArgumentKind kind = argument_kind(argument, options_end);
+    if (kind == ArgumentKind::operand) {
       parsed.paths.push_back(argument);
-    } else if (argument == "--") {
+    } else if (kind == ArgumentKind::end_of_options) {
       options_end = true;
-    } else if (argument == "-h" || argument == "--help") {
+    } else if (kind == ArgumentKind::help) {
       return {Action::show_help};
-    } else if (argument == "--version") {
+    } else if (kind == ArgumentKind::version) {
       return {Action::show_version};
     } else if (argument == "--fix") {
       parsed.fix = FixMode::fix;

@@ -23,6 +23,11 @@ struct Arguments {
 
 Arguments parse_arguments(const std::vector<std::string>& arguments);
 
+// How quiz-check and quiz-import read one argument: "-" alone, anything not starting with '-' and
+// everything after "--" is an operand (a path).
+enum class ArgumentKind { operand, end_of_options, help, version, option };
+ArgumentKind argument_kind(const std::string& argument, bool after_end_of_options);
+
 enum class PathProblem {
   missing,             // exit status 2
   cannot_open_folder,  // exit status 2

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "question_bank/file_services.h"
+#include "quiz_check/check_run.h"
 
 namespace quiz::import {
 namespace {
@@ -86,15 +87,16 @@ Arguments parse_arguments(const std::vector<std::string>& arguments) {
       if (argument == option && i + 1 < arguments.size()) return arguments[++i];
       return std::nullopt;
     };
-    if (options_end || argument.size() < 2 || argument[0] != '-') {
+    const check::ArgumentKind kind = check::argument_kind(argument, options_end);
+    if (kind == check::ArgumentKind::operand) {
       if (have_input) return {Action::usage_error, {}, {}, {}, {}, {}, argument};
       parsed.input = argument;
       have_input = true;
-    } else if (argument == "--") {
+    } else if (kind == check::ArgumentKind::end_of_options) {
       options_end = true;
-    } else if (argument == "-h" || argument == "--help") {
+    } else if (kind == check::ArgumentKind::help) {
       return {Action::show_help};
-    } else if (argument == "--version") {
+    } else if (kind == check::ArgumentKind::version) {
       return {Action::show_version};
     } else if (argument == "--dry-run") {
       parsed.mode = Mode::dry_run;
