@@ -22,5 +22,5 @@ if ! "$python" -c 'import gi; gi.require_version("Atspi", "2.0"); from gi.reposi
 fi
 
 unset QT_QPA_PLATFORM
-exec dbus-run-session -- xvfb-run -a -s "-screen 0 1280x1024x24" \
+exec dbus-run-session -- xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -nolisten local" \
   "$python" "$here/atspi_check.py" "$quiz"

@@ -27,14 +27,21 @@ server=
 manager=
 cleanup() {
   set +e
-  for process in $pid $manager $server; do kill "$process" 2>/dev/null; done
+  # Waiting for each to end keeps a server that is still closing from removing the socket of
+  # the next check's server.
+  for process in $pid $manager $server; do
+    kill "$process" 2>/dev/null
+    wait "$process" 2>/dev/null
+  done
   rm -rf "$run"
 }
 trap cleanup EXIT
 
 # A display of our own. Xvfb picks a free number itself and writes it to the descriptor given by
 # -displayfd only once it accepts connections, so nothing connects before the server is ready.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$run/display" >"$run/xvfb.log" 2>&1 &
+# It listens on its socket file only: abstract socket names are shared with the servers of other
+# roots on this machine (a chroot's tests), whose lock files this one cannot see.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -nolisten local 3>"$run/display" >"$run/xvfb.log" 2>&1 &
 server=$!
 for _ in $(seq 200); do
   grep -q '^[0-9][0-9]*$' "$run/display" 2>/dev/null && break
