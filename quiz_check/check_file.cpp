@@ -178,7 +178,11 @@ FileCheck check_question_bytes(std::string_view bytes) {
 }
 
 FileCheck check_read(const FileRead& read) {
-  if (read.result != ReadResult::complete) return {{{FindingKind::unreadable}}};
+  if (read.result != ReadResult::complete) {
+    Finding finding{FindingKind::unreadable};
+    finding.read_result = read.result;
+    return {{finding}};
+  }
   return check_question_bytes(read.bytes);
 }
 

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "question_bank/file_services.h"
+
 namespace quiz::check {
 
 enum class FindingKind {
@@ -69,6 +71,8 @@ struct Finding {
   int line_count{};
   OptionSet options{};
   NearMiss near_miss{};
+  // For unreadable: what the read said.
+  ReadResult read_result{ReadResult::complete};
 };
 
 }  // namespace quiz::check

@@ -6,6 +6,7 @@
 
 #include "quiz_check/text_scan.h"
 #include "support/encoding.h"
+#include "support/version.h"
 
 namespace quiz::check {
 namespace {
@@ -103,11 +104,35 @@ const Text& field_of(const FileCheck& check, int field) {
   return check.fields[static_cast<std::size_t>(field - 1)];
 }
 
+// Why a read gave no bytes, as the read said it.
+std::string read_failure(ReadResult result, Language l) {
+  switch (result) {
+    case ReadResult::complete:
+      break;
+    case ReadResult::missing:
+      return say(l, " (it is gone)", "（文件已经不在了）");
+    case ReadResult::folder:
+      return say(l, " (it is a folder)", "（这是一个文件夹）");
+    case ReadResult::not_regular:
+      return say(l, " (it is not a regular file)", "（这不是普通文件）");
+    case ReadResult::too_large:
+      return say(l, " (it is larger than 256 MB)", "（文件大于 256 MB）");
+    case ReadResult::cannot_open:
+      return say(l, " (it cannot be opened)", "（无法打开）");
+    case ReadResult::read_failed:
+      return say(l, " (reading it failed)", "（读取时出错）");
+  }
+  return {};
+}
+
 Message describe_read_problem(const Finding& finding, const std::string& path, Language l) {
   switch (finding.kind) {
     case FindingKind::unreadable:
-      return {say(l, "cannot read the file: the quiz shows an empty question",
-                  "无法读取这个文件：测验会显示一道空题")};
+      return {
+          say(l,
+              "cannot read the file" + read_failure(finding.read_result, l) +
+                  ": the quiz shows an empty question",
+              "无法读取这个文件" + read_failure(finding.read_result, l) + "：测验会显示一道空题")};
     case FindingKind::empty:
       return {say(l, "the file is empty: the quiz shows an empty question",
                   "文件是空的：测验会显示一道空题")};
@@ -361,7 +386,7 @@ std::string help_text(Language l) {
              "输出到终端时使用颜色，设置了 NO_COLOR 时不用。\n");
 }
 
-std::string version_text() { return std::string("quiz-check ") + QUIZ_VERSION + "\n"; }
+std::string version_text() { return std::string("quiz-check ") + kVersion + "\n"; }
 
 std::string usage_error_text(const std::string& bad_argument, Language l) {
   if (bad_argument == "--dry-run" || bad_argument == "--no-backup") {

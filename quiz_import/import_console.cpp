@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "quiz_check/fix_messages.h"
+#include "support/version.h"
 
 namespace quiz::import {
 namespace {
@@ -188,7 +189,7 @@ std::string help_text(Language l) {
       "或参数错误为 2。\n");
 }
 
-std::string version_text() { return std::string("quiz-import ") + QUIZ_VERSION + "\n"; }
+std::string version_text() { return std::string("quiz-import ") + kVersion + "\n"; }
 
 std::string usage_error_text(const std::string& bad_argument, Language l) {
   const std::string what =

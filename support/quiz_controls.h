@@ -5,6 +5,7 @@
 // displays it.
 
 #include <array>
+#include <cstddef>
 #include <string_view>
 
 #include "support/text.h"
@@ -27,12 +28,39 @@ enum class Control {
 inline constexpr std::array<Control, 4> kOptionButtons{Control::按钮1, Control::按钮2,
                                                        Control::按钮3, Control::按钮4};
 
-// The control's own name, in UTF-8: the window names its widgets so, for tests and tools.
+inline constexpr std::size_t kControlCount = 10;
+
+constexpr std::size_t control_index(Control control) { return static_cast<std::size_t>(control); }
+
+// The control's own name, in UTF-8: the window names its widgets so, for tests and tools. One
+// row per control, in the order of the enum, which the compiler checks.
+struct ControlName {
+  Control control;
+  std::string_view name;
+};
+inline constexpr std::array<ControlName, kControlCount> kControlNames{{
+    {Control::列表框1, "列表框1"},
+    {Control::按钮5, "按钮5"},
+    {Control::按钮4, "按钮4"},
+    {Control::按钮3, "按钮3"},
+    {Control::按钮2, "按钮2"},
+    {Control::按钮1, "按钮1"},
+    {Control::标签1, "标签1"},
+    {Control::编辑框20, "编辑框20"},
+    {Control::编辑框1, "编辑框1"},
+    {Control::按钮_开始, "按钮_开始"},
+}};
+
+constexpr bool rows_follow_the_enum() {
+  for (std::size_t i = 0; i < kControlNames.size(); ++i) {
+    if (control_index(kControlNames[i].control) != i) return false;
+  }
+  return control_index(Control::按钮_开始) + 1 == kControlCount;
+}
+static_assert(rows_follow_the_enum(), "kControlNames needs one row per control, in enum order");
+
 constexpr std::string_view control_name(Control control) {
-  constexpr std::array<std::string_view, 10> names{"列表框1", "按钮5",    "按钮4", "按钮3",
-                                                   "按钮2",   "按钮1",    "标签1", "编辑框20",
-                                                   "编辑框1", "按钮_开始"};
-  return names[static_cast<std::size_t>(control)];
+  return kControlNames[control_index(control)].name;
 }
 
 enum class ButtonState { enabled, disabled };

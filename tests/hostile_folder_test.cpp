@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -111,113 +112,132 @@ void make_link(const std::string& target, const std::string& link_path) {
 
 void make_fifo(const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0) << path; }
 
-TEST(HostileFolder, EveryClickReturnsAndDoesWhatTheFolderAllows) {
-  const std::string bad_name = "\xce\xca\xcc\xe2.txt";  // "问题" in GBK: not UTF-8
-  const HostileCase cases[] = {
-      {"FIFO named a.txt",
-       [](QuizOnFolder&, const std::string& folder) { make_fifo(folder + "/a.txt"); },
-       Outcome::no_question_files},
-      {"link to /dev/zero named a.txt",
-       [](QuizOnFolder&, const std::string& folder) { make_link("/dev/zero", folder + "/a.txt"); },
-       Outcome::no_question_files},
-      {"link to /dev/urandom named a.txt",
-       [](QuizOnFolder&, const std::string& folder) {
-         make_link("/dev/urandom", folder + "/a.txt");
-       },
-       Outcome::no_question_files},
-      {"dangling link named a.txt",
-       [](QuizOnFolder&, const std::string& folder) { make_link("gone.txt", folder + "/a.txt"); },
-       Outcome::no_question_files},
-      {"link loop named a.txt and b.txt",
-       [](QuizOnFolder&, const std::string& folder) {
-         make_link("b.txt", folder + "/a.txt");
-         make_link("a.txt", folder + "/b.txt");
-       },
-       Outcome::no_question_files},
-      {"folder named b.txt holding a question",
-       [](QuizOnFolder& quiz, const std::string&) {
-         quiz.files.add_question("b.txt/a.txt", kQuestion);
-       },
-       Outcome::no_question_files},
-      {"文本 is a regular file",
-       [](QuizOnFolder& quiz, const std::string& folder) {
-         quiz.files.folder.write("文本", kQuestion);
-         EXPECT_TRUE(fs::is_regular_file(folder));
-       },
-       Outcome::no_question_files, "a.txt", Folder::built_by_case},
-      {"文本 is a dangling link",
-       [](QuizOnFolder&, const std::string& folder) { make_link("nowhere", folder); },
-       Outcome::no_question_files, "a.txt", Folder::built_by_case},
-      {"文本 is a link to itself",
-       [](QuizOnFolder&, const std::string& folder) { make_link("文本", folder); },
-       Outcome::no_question_files, "a.txt", Folder::built_by_case},
-      {"文本 is a link to /dev/zero",
-       [](QuizOnFolder&, const std::string& folder) { make_link("/dev/zero", folder); },
-       Outcome::no_question_files, "a.txt", Folder::built_by_case},
-      {"文本 is a FIFO", [](QuizOnFolder&, const std::string& folder) { make_fifo(folder); },
-       Outcome::no_question_files, "a.txt", Folder::built_by_case},
-      {"文本 is a link to a folder of questions",
-       [](QuizOnFolder& quiz, const std::string& folder) {
-         quiz.files.folder.write("elsewhere/a.txt", kQuestion);
-         make_link("elsewhere", folder);
-       },
-       Outcome::loaded, "a.txt", Folder::built_by_case},
-      {"link named a.txt to a question file elsewhere",
-       [](QuizOnFolder& quiz, const std::string& folder) {
-         make_link(quiz.files.folder.write("elsewhere.txt", kQuestion), folder + "/a.txt");
-       },
-       Outcome::loaded},
-      {"file removed between the listing and the read",
-       [](QuizOnFolder& quiz, const std::string&) {
-         quiz.files.add_question("a.txt", kQuestion);
-         quiz.files.before_read = [](const std::string& path) { fs::remove(path); };
-       },
-       Outcome::unreadable},
-      {"file replaced by a FIFO between the listing and the read",
-       [](QuizOnFolder& quiz, const std::string&) {
-         quiz.files.add_question("a.txt", kQuestion);
-         quiz.files.before_read = [](const std::string& path) {
-           fs::remove(path);
-           make_fifo(path);
-         };
-       },
-       Outcome::unreadable},
-      {"file replaced by a link to /dev/zero between the listing and the read",
-       [](QuizOnFolder& quiz, const std::string&) {
-         quiz.files.add_question("a.txt", kQuestion);
-         quiz.files.before_read = [](const std::string& path) {
-           fs::remove(path);
-           make_link("/dev/zero", path);
-         };
-       },
-       Outcome::unreadable},
-      {"file replaced by a folder between the listing and the read",
-       [](QuizOnFolder& quiz, const std::string&) {
-         quiz.files.add_question("a.txt", kQuestion);
-         quiz.files.before_read = [](const std::string& path) {
-           fs::remove(path);
-           fs::create_directory(path);
-         };
-       },
-       Outcome::unreadable},
-      {"name not valid UTF-8",
-       [&bad_name](QuizOnFolder& quiz, const std::string&) {
-         quiz.files.add_question(bad_name, kQuestion);
-       },
-       Outcome::loaded},
-      {"name not valid UTF-8, content not UTF-8 either",
-       [&bad_name](QuizOnFolder& quiz, const std::string&) {
-         quiz.files.add_question(bad_name, "\xce\xca\r\n");
-       },
-       Outcome::not_utf8, "????.txt"},
-      {"file larger than any question file, mostly a hole",
-       [](QuizOnFolder& quiz, const std::string&) {
-         std::string path = quiz.files.add_question("a.txt", kQuestion);
-         fs::resize_file(path, kLargestQuestionFile + 1);
-       },
-       Outcome::unreadable},
-  };
-  for (const HostileCase& c : cases) {
+const std::string kBadName = "\xce\xca\xcc\xe2.txt";  // "问题" in GBK: not UTF-8
+
+const HostileCase kHostileCases[] = {
+    {"FIFO named a.txt",
+     [](QuizOnFolder&, const std::string& folder) { make_fifo(folder + "/a.txt"); },
+     Outcome::no_question_files},
+    {"link to /dev/zero named a.txt",
+     [](QuizOnFolder&, const std::string& folder) { make_link("/dev/zero", folder + "/a.txt"); },
+     Outcome::no_question_files},
+    {"link to /dev/urandom named a.txt",
+     [](QuizOnFolder&, const std::string& folder) { make_link("/dev/urandom", folder + "/a.txt"); },
+     Outcome::no_question_files},
+    {"dangling link named a.txt",
+     [](QuizOnFolder&, const std::string& folder) { make_link("gone.txt", folder + "/a.txt"); },
+     Outcome::no_question_files},
+    {"link loop named a.txt and b.txt",
+     [](QuizOnFolder&, const std::string& folder) {
+       make_link("b.txt", folder + "/a.txt");
+       make_link("a.txt", folder + "/b.txt");
+     },
+     Outcome::no_question_files},
+    {"folder named b.txt holding a question",
+     [](QuizOnFolder& quiz, const std::string&) {
+       quiz.files.add_question("b.txt/a.txt", kQuestion);
+     },
+     Outcome::no_question_files},
+    {"question folder is a regular file",
+     [](QuizOnFolder& quiz, const std::string& folder) {
+       quiz.files.folder.write("文本", kQuestion);
+       EXPECT_TRUE(fs::is_regular_file(folder));
+     },
+     Outcome::no_question_files, "a.txt", Folder::built_by_case},
+    {"question folder is a dangling link",
+     [](QuizOnFolder&, const std::string& folder) { make_link("nowhere", folder); },
+     Outcome::no_question_files, "a.txt", Folder::built_by_case},
+    {"question folder is a link to itself",
+     [](QuizOnFolder&, const std::string& folder) { make_link("文本", folder); },
+     Outcome::no_question_files, "a.txt", Folder::built_by_case},
+    {"question folder is a link to /dev/zero",
+     [](QuizOnFolder&, const std::string& folder) { make_link("/dev/zero", folder); },
+     Outcome::no_question_files, "a.txt", Folder::built_by_case},
+    {"question folder is a FIFO",
+     [](QuizOnFolder&, const std::string& folder) { make_fifo(folder); },
+     Outcome::no_question_files, "a.txt", Folder::built_by_case},
+    {"question folder is a link to a folder of questions",
+     [](QuizOnFolder& quiz, const std::string& folder) {
+       quiz.files.folder.write("elsewhere/a.txt", kQuestion);
+       make_link("elsewhere", folder);
+     },
+     Outcome::loaded, "a.txt", Folder::built_by_case},
+    {"link named a.txt to a question file elsewhere",
+     [](QuizOnFolder& quiz, const std::string& folder) {
+       make_link(quiz.files.folder.write("elsewhere.txt", kQuestion), folder + "/a.txt");
+     },
+     Outcome::loaded},
+    {"file removed between the listing and the read",
+     [](QuizOnFolder& quiz, const std::string&) {
+       quiz.files.add_question("a.txt", kQuestion);
+       quiz.files.before_read = [](const std::string& path) { fs::remove(path); };
+     },
+     Outcome::unreadable},
+    {"file replaced by a FIFO between the listing and the read",
+     [](QuizOnFolder& quiz, const std::string&) {
+       quiz.files.add_question("a.txt", kQuestion);
+       quiz.files.before_read = [](const std::string& path) {
+         fs::remove(path);
+         make_fifo(path);
+       };
+     },
+     Outcome::unreadable},
+    {"file replaced by a link to /dev/zero between the listing and the read",
+     [](QuizOnFolder& quiz, const std::string&) {
+       quiz.files.add_question("a.txt", kQuestion);
+       quiz.files.before_read = [](const std::string& path) {
+         fs::remove(path);
+         make_link("/dev/zero", path);
+       };
+     },
+     Outcome::unreadable},
+    {"file replaced by a folder between the listing and the read",
+     [](QuizOnFolder& quiz, const std::string&) {
+       quiz.files.add_question("a.txt", kQuestion);
+       quiz.files.before_read = [](const std::string& path) {
+         fs::remove(path);
+         fs::create_directory(path);
+       };
+     },
+     Outcome::unreadable},
+    {"name not valid UTF-8",
+     [](QuizOnFolder& quiz, const std::string&) { quiz.files.add_question(kBadName, kQuestion); },
+     Outcome::loaded},
+    {"name not valid UTF-8, content not UTF-8 either",
+     [](QuizOnFolder& quiz, const std::string&) {
+       quiz.files.add_question(kBadName, "\xce\xca\r\n");
+     },
+     Outcome::not_utf8, "????.txt"},
+    {"file larger than any question file, mostly a hole",
+     [](QuizOnFolder& quiz, const std::string&) {
+       std::string path = quiz.files.add_question("a.txt", kQuestion);
+       fs::resize_file(path, kLargestQuestionFile + 1);
+     },
+     Outcome::unreadable},
+};
+// The row's name as a test name: letters and digits, the rest as single underscores.
+std::string test_name(const ::testing::TestParamInfo<HostileCase>& info) {
+  std::string name;
+  for (char c : std::string(info.param.name)) {
+    if (std::isalnum(static_cast<unsigned char>(c)) != 0) {
+      name += c;
+    } else if (!name.empty() && name.back() != '_') {
+      name += '_';
+    }
+  }
+  while (!name.empty() && name.back() == '_') name.pop_back();
+  return name;
+}
+
+void PrintTo(const HostileCase& c, std::ostream* out) { *out << c.name; }
+
+class HostileEntry : public ::testing::TestWithParam<HostileCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Cases, HostileEntry, ::testing::ValuesIn(kHostileCases), test_name);
+
+TEST_P(HostileEntry, EveryClickReturnsAndDoesWhatTheFolderAllows) {
+  const HostileCase& c = GetParam();
+  {
     SCOPED_TRACE(c.name);
     QuizOnFolder quiz;
     const std::string folder = quiz.files.question_folder();

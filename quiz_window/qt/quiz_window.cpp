@@ -9,6 +9,7 @@
 #include <QShortcut>
 #include <QTimer>
 #include <algorithm>
+#include <array>
 
 #include "quiz_window/qt/caption_button.h"
 #include "quiz_window/qt/history_list.h"
@@ -25,19 +26,92 @@ using quiz::Control;
 
 const quiz::Text kNoText{};
 
-// Places and outer sizes in the client area. 标签1 and the two edit boxes lie beyond the right
-// edge on purpose: they hold state, or nothing, and are never seen.
-struct Place {
+// The kinds of widget that show the controls.
+enum class Kind { caption_button, answer_label, load_buffer, unused_edit, history };
+
+// One row per control: its widget's kind, its place and outer size in the client area, and its
+// position in the Tab cycle (0: outside it). 标签1 and the two edit boxes lie beyond the right
+// edge on purpose: they hold state, or nothing, and are never seen. The rows are in the order the
+// widgets are made; the name of each is control_name's.
+struct ControlRow {
   Control control;
-  QRect geometry;
+  Kind kind;
+  QRect place;
+  int tab_position;
 };
-constexpr Place kPlaces[] = {
-    {Control::列表框1, {371, 1, 397, 367}}, {Control::按钮5, {3, 0, 360, 88}},
-    {Control::按钮4, {187, 168, 176, 64}},  {Control::按钮3, {3, 168, 176, 64}},
-    {Control::按钮2, {187, 96, 176, 64}},   {Control::按钮1, {3, 96, 176, 64}},
-    {Control::标签1, {784, 320, 208, 24}},  {Control::编辑框20, {816, 72, 80, 20}},
-    {Control::编辑框1, {816, 104, 80, 96}}, {Control::按钮_开始, {120, 256, 128, 64}},
+constexpr ControlRow kControls[] = {
+    {Control::按钮_开始, Kind::caption_button, {120, 256, 128, 64}, 1},
+    {Control::按钮5, Kind::caption_button, {3, 0, 360, 88}, 8},
+    {Control::按钮1, Kind::caption_button, {3, 96, 176, 64}, 4},
+    {Control::按钮2, Kind::caption_button, {187, 96, 176, 64}, 5},
+    {Control::按钮3, Kind::caption_button, {3, 168, 176, 64}, 6},
+    {Control::按钮4, Kind::caption_button, {187, 168, 176, 64}, 7},
+    {Control::标签1, Kind::answer_label, {784, 320, 208, 24}, 0},
+    {Control::编辑框1, Kind::load_buffer, {816, 104, 80, 96}, 2},
+    {Control::编辑框20, Kind::unused_edit, {816, 72, 80, 20}, 3},
+    {Control::列表框1, Kind::history, {371, 1, 397, 367}, 9},
 };
+constexpr int kTabCycleLength = 9;
+
+// Every control has exactly one row, and the Tab positions 1 to kTabCycleLength are each taken
+// once.
+constexpr bool table_is_complete() {
+  if (std::size(kControls) != quiz::kControlCount) return false;
+  for (std::size_t index = 0; index < quiz::kControlCount; ++index) {
+    int rows = 0;
+    for (const ControlRow& row : kControls) rows += quiz::control_index(row.control) == index;
+    if (rows != 1) return false;
+  }
+  for (int position = 1; position <= kTabCycleLength; ++position) {
+    int rows = 0;
+    for (const ControlRow& row : kControls) rows += row.tab_position == position;
+    if (rows != 1) return false;
+  }
+  for (const ControlRow& row : kControls) {
+    if (row.tab_position < 0 || row.tab_position > kTabCycleLength) return false;
+  }
+  return true;
+}
+static_assert(table_is_complete(), "kControls needs one row per control and a whole Tab cycle");
+
+constexpr const ControlRow& row_of(Control control) {
+  for (const ControlRow& row : kControls) {
+    if (row.control == control) return row;
+  }
+  return kControls[0];  // not reached: table_is_complete
+}
+
+// A new widget of `kind` in `window`.
+QWidget* make_widget(Kind kind, QWidget* window) {
+  switch (kind) {
+    case Kind::caption_button:
+      return new CaptionButton({}, window);
+    case Kind::answer_label: {
+      // 标签1 keeps the correct answer out of sight, and its widget shows nothing: a screen
+      // reader reads a label's text out wherever it lies, which would give the answer away.
+      auto* label = new QLabel(window);
+      label->setTextFormat(Qt::PlainText);
+      label->setFocusPolicy(Qt::NoFocus);
+      return label;
+    }
+    case Kind::load_buffer: {
+      auto* edit = new LoadBufferEdit(window);
+      edit->setAccessibleName(QStringLiteral("载入的题目文本"));
+      return edit;
+    }
+    case Kind::unused_edit: {
+      auto* edit = new QLineEdit(window);
+      edit->setAccessibleName(QStringLiteral("未使用的输入框"));
+      return edit;
+    }
+    case Kind::history: {
+      auto* list = new HistoryList(window);
+      list->setAccessibleName(QStringLiteral("答题记录"));
+      return list;
+    }
+  }
+  return nullptr;
+}
 
 // What a screen reader says for a push button. An option is read with its number before its
 // caption, so the four options can be told apart and none is read as nothing while it is empty;
@@ -81,30 +155,19 @@ QuizWindow::QuizWindow()
 }
 
 void QuizWindow::create_controls() {
-  start_ = new CaptionButton("开始答题"_gb, this);
-  question_ = new CaptionButton({}, this);
-  for (CaptionButton*& option : options_) option = new CaptionButton({}, this);
-  answer_ = "标签"_gb;
-  // 标签1 keeps the correct answer out of sight, and its widget shows nothing: a screen reader
-  // reads a label's text out wherever it lies, which would give the answer away.
-  answer_label_ = new QLabel(this);
-  answer_label_->setTextFormat(Qt::PlainText);
-  answer_label_->setFocusPolicy(Qt::NoFocus);
-  load_buffer_ = new LoadBufferEdit(this);
-  unused_edit_ = new QLineEdit(this);
-  history_ = new HistoryList(this);
-
-  for (const Place& place : kPlaces) {
-    QWidget* control = widget(place.control);
+  for (const ControlRow& row : kControls) {
+    QWidget* control = make_widget(row.kind, this);
+    widgets_[quiz::control_index(row.control)] = control;
     // Widgets carry their controls' names, so tests and accessibility tools can find them.
-    std::string_view name = quiz::control_name(place.control);
+    std::string_view name = quiz::control_name(row.control);
     control->setObjectName(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
-    control->setGeometry(place.geometry);
-    if (button(place.control) != nullptr) update_spoken_name(place.control);
+    control->setGeometry(row.place);
   }
-  load_buffer_->setAccessibleName(QStringLiteral("载入的题目文本"));
-  unused_edit_->setAccessibleName(QStringLiteral("未使用的输入框"));
-  history_->setAccessibleName(QStringLiteral("答题记录"));
+  button(Control::按钮_开始)->set_caption("开始答题"_gb);
+  answer_ = "标签"_gb;
+  for (const ControlRow& row : kControls) {
+    if (row.kind == Kind::caption_button) update_spoken_name(row.control);
+  }
 }
 
 void QuizWindow::update_spoken_name(Control control) {
@@ -113,46 +176,24 @@ void QuizWindow::update_spoken_name(Control control) {
 }
 
 void QuizWindow::set_tab_order() {
-  const Control cycle[] = {Control::按钮_开始, Control::编辑框1, Control::编辑框20,
-                           Control::按钮1,     Control::按钮2,   Control::按钮3,
-                           Control::按钮4,     Control::按钮5,   Control::列表框1};
-  for (std::size_t i = 1; i < std::size(cycle); ++i) {
-    setTabOrder(widget(cycle[i - 1]), widget(cycle[i]));
+  std::array<QWidget*, kTabCycleLength + 1> cycle{};  // by position; 0 stays unused
+  for (const ControlRow& row : kControls) cycle[row.tab_position] = widget(row.control);
+  for (int position = 2; position <= kTabCycleLength; ++position) {
+    setTabOrder(cycle[position - 1], cycle[position]);
   }
 }
 
 CaptionButton* QuizWindow::button(Control control) const {
-  switch (control) {
-    case Control::按钮_开始:
-      return start_;
-    case Control::按钮1:
-      return options_[0];
-    case Control::按钮2:
-      return options_[1];
-    case Control::按钮3:
-      return options_[2];
-    case Control::按钮4:
-      return options_[3];
-    case Control::按钮5:
-      return question_;
-    default:
-      return nullptr;
-  }
+  if (row_of(control).kind != Kind::caption_button) return nullptr;
+  return static_cast<CaptionButton*>(widget(control));
 }
 
 QWidget* QuizWindow::widget(Control control) const {
-  switch (control) {
-    case Control::列表框1:
-      return history_;
-    case Control::标签1:
-      return answer_label_;
-    case Control::编辑框20:
-      return unused_edit_;
-    case Control::编辑框1:
-      return load_buffer_;
-    default:
-      return button(control);
-  }
+  return widgets_[quiz::control_index(control)];
+}
+
+LoadBufferEdit* QuizWindow::load_buffer() const {
+  return static_cast<LoadBufferEdit*>(widget(Control::编辑框1));
 }
 
 const quiz::Text& QuizWindow::caption(Control control) const {
@@ -177,24 +218,24 @@ void QuizWindow::set_state(Control control, quiz::ButtonState state) {
 }
 
 const quiz::Text& QuizWindow::content(Control control) const {
-  return control == Control::编辑框1 ? load_buffer_->content() : kNoText;
+  return control == Control::编辑框1 ? load_buffer()->content() : kNoText;
 }
 
 void QuizWindow::set_content(Control control, const quiz::Text& content) {
-  if (control == Control::编辑框1) load_buffer_->set_content(content);
+  if (control == Control::编辑框1) load_buffer()->set_content(content);
 }
 
 void QuizWindow::append_content(Control control, const quiz::Text& addition) {
-  if (control == Control::编辑框1) load_buffer_->append_content(addition);
+  if (control == Control::编辑框1) load_buffer()->append_content(addition);
 }
 
 void QuizWindow::add_item(Control control, const quiz::Text& item) {
-  if (control == Control::列表框1) history_->add_line(item);
+  if (control == Control::列表框1) static_cast<HistoryList*>(widget(control))->add_line(item);
 }
 
 void QuizWindow::open() {
   fit_to_frame();
-  start_->setFocus();
+  widget(Control::按钮_开始)->setFocus();
   show();
   // Without a window manager nothing activates a new window; with one, this asks for it.
   activateWindow();

@@ -14,16 +14,13 @@
 // read the answer out.
 
 #include <QWidget>
+#include <array>
 
 #include "support/quiz_controls.h"
-
-class QLabel;
-class QLineEdit;
 
 namespace quiz_qt {
 
 class CaptionButton;
-class HistoryList;
 class LoadBufferEdit;
 
 class QuizWindow final : public QWidget, public quiz::QuizControls {
@@ -54,6 +51,7 @@ class QuizWindow final : public QWidget, public quiz::QuizControls {
 
  private:
   void create_controls();
+  LoadBufferEdit* load_buffer() const;
   void set_tab_order();
   // Gives the push button of `control` the name a screen reader reads for it.
   void update_spoken_name(quiz::Control control);
@@ -61,14 +59,9 @@ class QuizWindow final : public QWidget, public quiz::QuizControls {
   // outer rectangle on the primary screen. Does nothing while the frame stays the same.
   void fit_to_frame();
 
-  CaptionButton* start_{};
-  CaptionButton* options_[4]{};
-  CaptionButton* question_{};
-  QLabel* answer_label_{};
+  // The widget of each control, by control_index.
+  std::array<QWidget*, quiz::kControlCount> widgets_{};
   quiz::Text answer_{};
-  LoadBufferEdit* load_buffer_{};
-  QLineEdit* unused_edit_{};
-  HistoryList* history_{};
   QMargins fitted_frame_{-1, -1, -1, -1};
 };
 

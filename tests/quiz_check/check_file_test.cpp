@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <initializer_list>
 #include <ostream>
 #include <vector>
@@ -26,13 +27,13 @@ void PrintTo(const Finding& f, std::ostream* out) {
        << (f.byte_offset ? std::to_string(*f.byte_offset) : "none") << ", gb18030 "
        << f.decodes_as_gb18030 << ", lines " << f.line_count << ", options " << f.options.count()
        << ", near " << f.near_miss.surrounding_spaces << f.near_miss.letter_case
-       << f.near_miss.character_width << "}";
+       << f.near_miss.character_width << ", read " << static_cast<int>(f.read_result) << "}";
 }
 
 bool operator==(const Finding& a, const Finding& b) {
   return a.kind == b.kind && a.line == b.line && a.byte_offset == b.byte_offset &&
          a.decodes_as_gb18030 == b.decodes_as_gb18030 && a.line_count == b.line_count &&
-         a.options == b.options && a.near_miss == b.near_miss;
+         a.options == b.options && a.near_miss == b.near_miss && a.read_result == b.read_result;
 }
 
 namespace {
@@ -68,6 +69,7 @@ Finding near(int option, NearMiss how) {
 }
 
 struct FixtureRow {
+  const char* name;  // the test's name
   const char* file;
   std::vector<Finding> expected;
   int exit_status;
@@ -75,47 +77,66 @@ struct FixtureRow {
 
 // The fixture folder's files, each checked on its own as `quiz-check FILE` checks it.
 const std::vector<FixtureRow> kFixtures = {
-    {"空文件.txt", {at(K::empty, 0)}, 1},
-    {"gbk编码.txt", {at_byte(K::not_utf8, 1, 0, true)}, 1},
-    {"坏字节.txt", {at_byte(K::not_utf8, 3, 67)}, 1},
-    {"末尾字符不完整.txt", {at_byte(K::not_utf8, 6, 64)}, 1},
-    {"utf16.txt", {at(K::utf16_byte_order_mark, 1)}, 1},
-    {"lf行尾.txt", {at(K::lf_line_ends, 1)}, 1},
-    {"cr行尾.txt", {at(K::cr_line_ends, 1)}, 1},
-    {"零字节.txt", {at_byte(K::zero_byte, 7, 75)}, 1},
-    {"五行.txt", {lines(K::too_few_lines, 0, 5)}, 1},
-    {"只有空行.txt", {lines(K::too_few_lines, 0, 0)}, 1},
-    {"答案不在选项中.txt", {at(K::answer_matches_none, 6)}, 1},
-    {"答案对应两个选项.txt",
+    {"EmptyFile", "空文件.txt", {at(K::empty, 0)}, 1},
+    {"Gbk", "gbk编码.txt", {at_byte(K::not_utf8, 1, 0, true)}, 1},
+    {"BadByte", "坏字节.txt", {at_byte(K::not_utf8, 3, 67)}, 1},
+    {"CharacterCutAtTheEnd", "末尾字符不完整.txt", {at_byte(K::not_utf8, 6, 64)}, 1},
+    {"Utf16", "utf16.txt", {at(K::utf16_byte_order_mark, 1)}, 1},
+    {"LfLineEnds", "lf行尾.txt", {at(K::lf_line_ends, 1)}, 1},
+    {"CrLineEnds", "cr行尾.txt", {at(K::cr_line_ends, 1)}, 1},
+    {"ZeroByte", "零字节.txt", {at_byte(K::zero_byte, 7, 75)}, 1},
+    {"FiveLines", "五行.txt", {lines(K::too_few_lines, 0, 5)}, 1},
+    {"OnlyBlankLines", "只有空行.txt", {lines(K::too_few_lines, 0, 0)}, 1},
+    {"AnswerMatchesNone", "答案不在选项中.txt", {at(K::answer_matches_none, 6)}, 1},
+    {"AnswerMatchesTwo",
+     "答案对应两个选项.txt",
      {with_options(K::duplicate_options, 4, {1, 3}),
       with_options(K::answer_matches_several, 6, {1, 3})},
      1},
-    {"选项重复.txt", {with_options(K::duplicate_options, 5, {2, 4})}, 0},
-    {"带BOM.txt", {at(K::utf8_byte_order_mark, 1)}, 0},
-    {"七行.txt", {lines(K::too_many_lines, 7, 7)}, 0},
-    {"空行和第七行.txt", {lines(K::too_many_lines, 10, 7)}, 0},
-    {"答案多了空格.txt", {at(K::answer_matches_none, 6), near(2, {true, false, false})}, 1},
-    {"大小写不同.txt", {at(K::answer_matches_none, 6), near(2, {false, true, false})}, 1},
-    {"全角半角.txt", {at(K::answer_matches_none, 6), near(3, {false, false, true})}, 1},
-    {"单独的CR.txt", {at(K::lone_cr, 3)}, 0},
-    {"单独的LF.txt", {at(K::lone_lf, 1)}, 0},
-    {"名字不对.text", {at(K::name_not_listed, 0)}, 0},
-    {"空格行.txt",
+    {"DuplicateOptions", "选项重复.txt", {with_options(K::duplicate_options, 5, {2, 4})}, 0},
+    {"Utf8ByteOrderMark", "带BOM.txt", {at(K::utf8_byte_order_mark, 1)}, 0},
+    {"SevenLines", "七行.txt", {lines(K::too_many_lines, 7, 7)}, 0},
+    {"BlankLinesAndASeventh", "空行和第七行.txt", {lines(K::too_many_lines, 10, 7)}, 0},
+    {"AnswerWithASpace",
+     "答案多了空格.txt",
+     {at(K::answer_matches_none, 6), near(2, {true, false, false})},
+     1},
+    {"LetterCase",
+     "大小写不同.txt",
+     {at(K::answer_matches_none, 6), near(2, {false, true, false})},
+     1},
+    {"CharacterWidth",
+     "全角半角.txt",
+     {at(K::answer_matches_none, 6), near(3, {false, false, true})},
+     1},
+    {"LoneCr", "单独的CR.txt", {at(K::lone_cr, 3)}, 0},
+    {"LoneLf", "单独的LF.txt", {at(K::lone_lf, 1)}, 0},
+    {"NameNotListed", "名字不对.text", {at(K::name_not_listed, 0)}, 0},
+    {"SpacesOnlyLine",
+     "空格行.txt",
      {at(K::spaces_only_line, 2), at(K::answer_matches_none, 6), lines(K::too_many_lines, 7, 7)},
      1},
-    {"没有结尾换行.txt", {}, 0},
+    {"NoFinalLineBreak", "没有结尾换行.txt", {}, 0},
 };
 
-TEST(CheckFile, FindsWhatIsWrongWithEachFixture) {
-  for (const FixtureRow& row : kFixtures) {
-    SCOPED_TRACE(row.file);
-    RecordingReporter reporter;
-    const Summary summary = check_paths(kFiles, {fixture(row.file)}, "", reporter);
-    ASSERT_EQ(reporter.files.size(), 1u);
-    EXPECT_EQ(reporter.files[0].second.findings, row.expected);
-    EXPECT_EQ(exit_status(summary), row.exit_status);
-  }
+void PrintTo(const FixtureRow& row, std::ostream* out) { *out << row.file; }
+
+class CheckFixture : public ::testing::TestWithParam<FixtureRow> {};
+
+TEST_P(CheckFixture, FindsWhatIsWrongWithIt) {
+  const FixtureRow& row = GetParam();
+  SCOPED_TRACE(row.file);
+  RecordingReporter reporter;
+  const Summary summary = check_paths(kFiles, {fixture(row.file)}, "", reporter);
+  ASSERT_EQ(reporter.files.size(), 1u);
+  EXPECT_EQ(reporter.files[0].second.findings, row.expected);
+  EXPECT_EQ(exit_status(summary), row.exit_status);
 }
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, CheckFixture, ::testing::ValuesIn(kFixtures),
+                         [](const ::testing::TestParamInfo<FixtureRow>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST(CheckFile, WarnsAboutLinesThatLookBlankButCount) {
   struct Row {
@@ -175,17 +196,47 @@ TEST(CheckFile, AgreesWithTheQuizOnTheFieldsOfEveryFile) {
   }
 }
 
-TEST(CheckFile, ReportsAFileThatCannotBeRead) {
-  // A FIFO is opened but never read: the quiz's read refuses anything that is not a regular file.
-  const std::string fifo = ::testing::TempDir() + "quiz_check_fifo.txt";
-  unlink(fifo.c_str());
+Finding unreadable(ReadResult why) {
+  Finding finding{K::unreadable};
+  finding.read_result = why;
+  return finding;
+}
+
+// A file named on the command line that the quiz's read refuses is reported with the read's
+// reason; nothing else is asked of the file system.
+TEST(CheckFile, ReportsAFileThatCannotBeReadWithTheReason) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::path(::testing::TempDir()) / "quiz_check_unreadable";
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const std::string fifo = (folder / "fifo.txt").string();
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  RecordingReporter reporter;
-  const Summary summary = check_paths(kFiles, {fifo}, "", reporter);
-  unlink(fifo.c_str());
-  ASSERT_EQ(reporter.files.size(), 1u);
-  EXPECT_EQ(reporter.files[0].second.findings, std::vector<Finding>{at(K::unreadable, 0)});
-  EXPECT_EQ(exit_status(summary), 1);
+  const std::string large = (folder / "large.txt").string();
+  std::ofstream(large) << "q\r\n";
+  fs::resize_file(large, kLargestQuestionFile + 1);  // a hole: takes no room on the disk
+  struct Row {
+    const char* name;
+    std::string path;
+    ReadResult why;
+  };
+  const Row rows[] = {
+      {"FIFO, opened but never read", fifo, ReadResult::not_regular},
+      {"device", "/dev/null", ReadResult::not_regular},
+      {"larger than any question file", large, ReadResult::too_large},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    RecordingReporter reporter;
+    const Summary summary = check_paths(kFiles, {row.path}, "", reporter);
+    ASSERT_EQ(reporter.files.size(), 1u);
+    const std::vector<Finding> expected = {unreadable(row.why)};
+    auto findings = reporter.files[0].second.findings;
+    // /dev/null is not named like a question file; that finding is not what this test is about.
+    std::erase_if(findings, [](const Finding& f) { return f.kind == K::name_not_listed; });
+    EXPECT_EQ(findings, expected);
+    EXPECT_EQ(exit_status(summary), 1);
+  }
+  fs::remove_all(folder);
 }
 
 TEST(CheckFile, ReportsAFileWithoutReadPermissionInAFolderAsUnreadable) {
@@ -197,7 +248,8 @@ TEST(CheckFile, ReportsAFileWithoutReadPermissionInAFolderAsUnreadable) {
     RecordingReporter reporter;
     const Summary summary = check_paths(kFiles, {folder.path().string()}, "", reporter);
     return reporter.files.size() == 1 &&
-           reporter.files[0].second.findings == std::vector<Finding>{at(K::unreadable, 0)} &&
+           reporter.files[0].second.findings ==
+               std::vector<Finding>{unreadable(ReadResult::cannot_open)} &&
            exit_status(summary) == 1;
   });
   if (outcome == testing::AsNobody::cannot_drop_root) GTEST_SKIP() << "cannot become nobody";

@@ -15,6 +15,7 @@
 
 #include "question_bank/file_services.h"
 #include "support/encoding.h"
+#include "support/version.h"
 #include "tests/temp_folder.h"
 
 namespace {
@@ -176,7 +177,7 @@ TEST(QuizCheckProgram, AnswersHelpVersionAndBadOptions) {
        "Usage: quiz-check [--fix [--dry-run] [--no-backup]] [FOLDER|FILE]...\n",
        ""},
       {"help in Chinese", {"-h"}, {"LANG=zh_CN.UTF-8"}, 0, "用法：quiz-check", ""},
-      {"version", {"--version"}, {}, 0, "quiz-check " QUIZ_VERSION "\n", ""},
+      {"version", {"--version"}, {}, 0, std::string("quiz-check ") + quiz::kVersion + "\n", ""},
       {"unknown option",
        {"--frobnicate", QUIZ_SAMPLE_BANK},
        {},
