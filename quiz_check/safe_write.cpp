@@ -45,6 +45,14 @@ mode_t new_file_mode() {
   return 0666 & ~mask;
 }
 
+// Gives the new file the old one's owner and group. Only root may give a file away; for anyone
+// else the new file stays theirs, like any file they make.
+void take_owner(int descriptor, const struct stat& owner) {
+  if (owner.st_uid == geteuid() && owner.st_gid == getegid()) return;
+  const int refused = fchown(descriptor, owner.st_uid, owner.st_gid);
+  static_cast<void>(refused);
+}
+
 // Writes `bytes` to a new temporary file beside `path` with the permission bits `mode` (and the
 // owner of `owner_from`, when given and allowed), flushes it and renames it to `path`. The
 // temporary file is removed on every failure.
@@ -54,11 +62,7 @@ WriteResult write_and_rename(const std::string& path, std::string_view bytes, mo
   const int descriptor = mkostemp(temporary.data(), O_CLOEXEC);
   if (descriptor < 0) return failed(WriteFailure::create);
   WriteResult result;
-  if (owner_from != nullptr &&
-      (owner_from->st_uid != geteuid() || owner_from->st_gid != getegid()) &&
-      fchown(descriptor, owner_from->st_uid, owner_from->st_gid) != 0) {
-    // Only the owner's own processes and root may give a file away; it then stays ours.
-  }
+  if (owner_from != nullptr) take_owner(descriptor, *owner_from);
   if (!write_all(descriptor, bytes)) {
     result = failed(WriteFailure::write);
   } else if (fchmod(descriptor, mode & 07777) != 0 || fsync(descriptor) != 0) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <set>
@@ -40,6 +41,21 @@ TEST(ReplaceFile, WritesTheNewBytesKeepsPermissionsAndTheOldBytesInTheBackup) {
   EXPECT_EQ(permission_bits(path), 0640u);
   EXPECT_EQ(permission_bits(path + ".bak"), 0640u);
   EXPECT_EQ(names_in(folder.path()), (std::set<std::string>{"q.txt", "q.txt.bak"}));
+}
+
+TEST(ReplaceFile, KeepsTheOwnerWhereAllowed) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root may give a file to another user";
+  TempFolder folder;
+  const std::string path = folder.write("q.txt", "old");
+  constexpr uid_t kNobody = 65534;
+  ASSERT_EQ(chown(path.c_str(), kNobody, kNobody), 0);
+  ASSERT_TRUE(replace_file(path, "old", "new", Backup::keep).ok());
+  for (const std::string& file : {path, path + ".bak"}) {
+    struct stat status {};
+    ASSERT_EQ(stat(file.c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, kNobody) << file;
+    EXPECT_EQ(status.st_gid, kNobody) << file;
+  }
 }
 
 TEST(ReplaceFile, WithoutBackupLeavesNoOtherFile) {
