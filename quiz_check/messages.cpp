@@ -92,12 +92,16 @@ std::string iconv_command(const char* from, const std::string& path) {
 // The advice before a conversion command, or the advice without it when the path cannot be
 // printed in one.
 std::string convert_advice(const std::string& command, const char* from, Language l) {
-  if (!command.empty()) return say(l, "convert it to UTF-8 with:", "用这个命令转换成 UTF-8：");
+  if (!command.empty()) {
+    return say(l, "convert it to UTF-8 with quiz-check --fix, or with:",
+               "用 quiz-check --fix 或这个命令转换成 UTF-8：");
+  }
   const std::string tool = std::string("iconv -f ") + from + " -t UTF-8";
   return say(l,
-             "convert it to UTF-8, for example with " + tool +
+             "convert it to UTF-8 with quiz-check --fix, or for example with " + tool +
                  " (its name holds bytes that cannot be shown in a command here)",
-             "请把它转换成 UTF-8，例如用 " + tool + "（文件名里有无法在命令中显示的字节）");
+             "请用 quiz-check --fix 把它转换成 UTF-8，或者例如用 " + tool +
+                 "（文件名里有无法在命令中显示的字节）");
 }
 
 const Text& field_of(const FileCheck& check, int field) {
