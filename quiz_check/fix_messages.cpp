@@ -16,9 +16,9 @@ std::string describe(DecodeRefusal refusal, Language l) {
                  "UTF-8 文件，也可能是 GBK 文件，因此不做猜测");
     case DecodeRefusal::zero_bytes:
       return say(l,
-                 "the bytes are not UTF-8 and hold zero bytes: UTF-16 without a byte-order mark, "
-                 "or not text at all; save the file as UTF-8",
-                 "内容不是 UTF-8，而且含有零字节：可能是没有字节顺序标记的 UTF-16，或者根本不是"
+                 "the file holds zero bytes, which no text has: it is UTF-16 without a "
+                 "byte-order mark, or not text at all; save it as UTF-8",
+                 "文件里有零字节，文本里不会有：可能是没有字节顺序标记的 UTF-16，或者根本不是"
                  "文本；请另存为 UTF-8");
     case DecodeRefusal::bad_utf16:
       return say(l, "the file starts with a UTF-16 byte-order mark, but what follows is not UTF-16",
