@@ -236,6 +236,37 @@ TEST(QuizCheckProgram, ChecksTheFolderBesideItsExecutableWithoutArguments) {
   fs::remove_all(installed);
 }
 
+TEST(QuizImportProgram, AnswersHelpVersionAndInputsItCannotTake) {
+  quiz::testing::TempFolder folder;
+  const std::string empty = folder.write("empty.csv", "");
+  struct Row {
+    const char* name;
+    std::vector<std::string> arguments;
+    int exit_status;
+    std::string out_start;
+    std::string err_start;
+  };
+  const Row rows[] = {
+      {"help", {"--help"}, 0, "Usage: quiz-import [--from csv|tsv|aiken]", ""},
+      {"version", {"--version"}, 0, std::string("quiz-import ") + quiz::kVersion + "\n", ""},
+      {"no file", {}, 2, "", "quiz-import: name one FILE to import\n"},
+      {"unknown format", {"题库.xlsx"}, 2, "", "quiz-import: cannot tell the format of 题库.xlsx"},
+      {"missing file",
+       {"nowhere.csv"},
+       2,
+       "",
+       "quiz-import: cannot import nowhere.csv: there is no such file\n"},
+      {"empty file", {empty}, 2, "", "quiz-import: cannot import " + empty + ": it is empty\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const ProgramRun result = run(QUIZ_IMPORT_EXECUTABLE, row.arguments, {"LANG=C"});
+    EXPECT_EQ(result.exit_status, row.exit_status);
+    EXPECT_EQ(result.out.substr(0, row.out_start.size()), row.out_start);
+    EXPECT_EQ(result.err.substr(0, row.err_start.size()), row.err_start);
+  }
+}
+
 // An author's day: a spreadsheet's CSV (with a header row and quoted commas, once as UTF-8 and
 // once as GBK) is imported, a folder of GBK and LF-only files is fixed in place with backups,
 // and quiz-check then passes both folders.
