@@ -4,6 +4,7 @@
 
 #include "question_bank/question_file.h"
 #include "question_bank/text_split.h"
+#include "quiz_check/repair.h"
 #include "quiz_check/text_scan.h"
 #include "support/encoding.h"
 
@@ -134,13 +135,10 @@ Finding not_utf8_finding(std::string_view bytes) {
   Finding finding{FindingKind::not_utf8};
   finding.byte_offset = first_invalid_utf8(bytes);
   finding.line = file_line_at(bytes, finding.byte_offset.value_or(0));
-  // Many bytes decode as GB18030, a damaged UTF-8 file often among them; converting that would
-  // garble it. A file saved as GB18030 or GBK shows more bad UTF-8 than good Chinese characters,
-  // and never a zero byte.
-  const Utf8Tally tally = tally_utf8(bytes);
-  finding.decodes_as_gb18030 = tally.bad_sequences > tally.multi_byte_characters &&
-                               bytes.find('\0') == std::string_view::npos &&
-                               gb18030_to_utf8(bytes).has_value();
+  // The same guess as --fix makes: GB18030 only where no other reading fits.
+  const DecodedText decoded = decode_text(bytes);
+  finding.decodes_as_gb18030 =
+      decoded.refusal == DecodeRefusal::none && decoded.from == SourceEncoding::gb18030;
   return finding;
 }
 

@@ -13,7 +13,10 @@ std::string join_path(const std::string& folder, const std::string& name) {
 
 class Walk final {
  public:
-  Walk(const FileServices& files, Reporter& reporter) : files_(files), reporter_(reporter) {}
+  Walk(const FileServices& files, Reporter& reporter, FixMode fix, Backup backup)
+      : files_(files), reporter_(reporter), fix_(fix), backup_(backup) {
+    summary_.fix = fix;
+  }
 
   // A path is listed as a folder first; only what is not a folder is read as a file. Each
   // failure is reported with the reason the listing or the read gave.
@@ -29,15 +32,12 @@ class Walk final {
       case ListResult::not_a_folder:
         break;
     }
-    const FileRead read = read_question_bytes(files_, path);
+    FileRead read = read_question_bytes(files_, path);
     if (read.result == ReadResult::missing) return problem(path, PathProblem::missing);
     if (read.result == ReadResult::cannot_open) return problem(path, PathProblem::cannot_open_file);
-    FileCheck check = check_read(read);
     const std::size_t slash = path.rfind('/');
-    if (!is_question_file_name(slash == std::string::npos ? path : path.substr(slash + 1))) {
-      check.findings.insert(check.findings.begin(), {FindingKind::name_not_listed});
-    }
-    file(path, check);
+    file(path, std::move(read),
+         is_question_file_name(slash == std::string::npos ? path : path.substr(slash + 1)));
   }
 
   const Summary& summary() const { return summary_; }
@@ -50,13 +50,27 @@ class Walk final {
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) {
       const std::string path = join_path(folder, name);
-      file(path, check_question_file(files_, path));
+      file(path, read_question_bytes(files_, path), true);
     }
   }
 
-  void file(const std::string& path, const FileCheck& check) {
+  // Fixes the file first when asked to, then checks what it holds.
+  void file(const std::string& path, FileRead read, bool listed_name) {
+    bool not_fixed = false;
+    if (fix_ != FixMode::check_only && read.result == ReadResult::complete) {
+      const FixOutcome outcome = fix_file(path, read.bytes, fix_, backup_);
+      if (outcome.failed() || outcome.repair.changes_anything()) {
+        reporter_.file_fixed(path, outcome);
+      }
+      not_fixed = outcome.failed();
+      summary_.files_not_fixed += not_fixed ? 1 : 0;
+      summary_.files_fixed += !not_fixed && outcome.repair.changes_anything() ? 1 : 0;
+      read.bytes = outcome.result(read.bytes);
+    }
+    FileCheck check = check_read(read);
+    if (!listed_name) check.findings.insert(check.findings.begin(), {FindingKind::name_not_listed});
     ++summary_.files_checked;
-    if (has_severity(check, Severity::error)) {
+    if (not_fixed || has_severity(check, Severity::error)) {
       ++summary_.files_with_errors;
     } else if (has_severity(check, Severity::warning)) {
       ++summary_.files_with_warnings;
@@ -77,33 +91,61 @@ class Walk final {
 
   const FileServices& files_;
   Reporter& reporter_;
+  FixMode fix_;
+  Backup backup_;
   Summary summary_{};
 };
 
 }  // namespace
 
+ArgumentKind argument_kind(const std::string& argument, bool after_end_of_options) {
+  if (after_end_of_options || argument.size() < 2 || argument[0] != '-') {
+    return ArgumentKind::operand;
+  }
+  if (argument == "--") return ArgumentKind::end_of_options;
+  if (argument == "-h" || argument == "--help") return ArgumentKind::help;
+  if (argument == "--version") return ArgumentKind::version;
+  return ArgumentKind::option;
+}
+
 Arguments parse_arguments(const std::vector<std::string>& arguments) {
   Arguments parsed;
   bool options_end = false;
+  bool dry_run = false;
+  std::string needs_fix;  // --dry-run or --no-backup, which go only with --fix
   for (const std::string& argument : arguments) {
-    if (options_end || argument.size() < 2 || argument[0] != '-') {
+    const ArgumentKind kind = argument_kind(argument, options_end);
+    if (kind == ArgumentKind::operand) {
       parsed.paths.push_back(argument);
-    } else if (argument == "--") {
+    } else if (kind == ArgumentKind::end_of_options) {
       options_end = true;
-    } else if (argument == "-h" || argument == "--help") {
+    } else if (kind == ArgumentKind::help) {
       return {Action::show_help};
-    } else if (argument == "--version") {
+    } else if (kind == ArgumentKind::version) {
       return {Action::show_version};
+    } else if (argument == "--fix") {
+      parsed.fix = FixMode::fix;
+    } else if (argument == "--dry-run") {
+      dry_run = true;
+      needs_fix = argument;
+    } else if (argument == "--no-backup") {
+      parsed.backup = Backup::none;
+      needs_fix = argument;
     } else {
       return {Action::usage_error, {}, argument};
     }
   }
+  if (parsed.fix == FixMode::check_only && !needs_fix.empty()) {
+    return {Action::usage_error, {}, needs_fix};
+  }
+  if (dry_run) parsed.fix = FixMode::dry_run;
   return parsed;
 }
 
 Summary check_paths(const FileServices& files, const std::vector<std::string>& paths,
-                    const std::string& default_folder, Reporter& reporter) {
-  Walk walk(files, reporter);
+                    const std::string& default_folder, Reporter& reporter, FixMode fix,
+                    Backup backup) {
+  Walk walk(files, reporter, fix, backup);
   if (paths.empty()) walk.check_path(default_folder);
   for (const std::string& path : paths) walk.check_path(path);
   return walk.summary();

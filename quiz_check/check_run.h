@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "quiz_check/check_file.h"
+#include "quiz_check/fix_file.h"
 
 namespace quiz::check {
 
@@ -16,9 +17,16 @@ struct Arguments {
   Action action{Action::check};
   std::vector<std::string> paths{};  // empty: the question folder beside the program
   std::string bad_argument{};        // for usage_error: the option that was not understood
+  FixMode fix{FixMode::check_only};  // --fix, and --dry-run with it
+  Backup backup{Backup::keep};       // --no-backup with --fix: Backup::none
 };
 
 Arguments parse_arguments(const std::vector<std::string>& arguments);
+
+// How quiz-check and quiz-import read one argument: "-" alone, anything not starting with '-' and
+// everything after "--" is an operand (a path).
+enum class ArgumentKind { operand, end_of_options, help, version, option };
+ArgumentKind argument_kind(const std::string& argument, bool after_end_of_options);
 
 enum class PathProblem {
   missing,             // exit status 2
@@ -32,6 +40,9 @@ class Reporter {
   virtual ~Reporter() = default;
   virtual void file_checked(const std::string& path, const FileCheck& check) = 0;
   virtual void path_problem(const std::string& path, PathProblem problem) = 0;
+  // With --fix, before file_checked: what was (or would be) changed, or why nothing could be.
+  // Not called for a file that needs no change.
+  virtual void file_fixed(const std::string& path, const FixOutcome& outcome) = 0;
 };
 
 struct Summary {
@@ -41,12 +52,17 @@ struct Summary {
   int files_with_errors{};
   int paths_not_opened{};  // folders and files that could not be opened
   int folders_without_questions{};
+  FixMode fix{FixMode::check_only};
+  int files_fixed{};      // with --dry-run: that would be fixed
+  int files_not_fixed{};  // a fix was needed but could not be made; counted with errors too
 };
 
 // Checks every path in order through `files`: a folder as the quiz lists it (names in byte order),
-// a file on its own. An empty list means `default_folder`.
+// a file on its own. An empty list means `default_folder`. With `fix` other than check_only, each
+// file is fixed first (see fix_file) and what it then holds is checked.
 Summary check_paths(const FileServices& files, const std::vector<std::string>& paths,
-                    const std::string& default_folder, Reporter& reporter);
+                    const std::string& default_folder, Reporter& reporter,
+                    FixMode fix = FixMode::check_only, Backup backup = Backup::keep);
 
 // 2 when a path could not be opened, else 1 when a file has an error or a folder holds no
 // question file, else 0.

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "quiz_check/fix_messages.h"
+
 namespace quiz::check {
 namespace {
 
@@ -53,6 +55,16 @@ void ConsoleReporter::path_problem(const std::string& path, PathProblem problem)
   location(path, 0);
   out_ << paint(kError, severity_label(Severity::error, language_)) << label_gap(language_)
        << describe(problem, language_) << '\n';
+}
+
+void ConsoleReporter::file_fixed(const std::string& path, const FixOutcome& outcome) {
+  location(path, 0);
+  if (outcome.failed()) {
+    out_ << paint(kError, severity_label(Severity::error, language_)) << label_gap(language_);
+  } else {
+    out_ << paint(kFine, fixed_label(outcome.mode, language_)) << label_gap(language_);
+  }
+  out_ << describe(outcome, path, language_) << '\n';
 }
 
 void ConsoleReporter::summary(const Summary& summary) {

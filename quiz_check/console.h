@@ -21,6 +21,7 @@ class ConsoleReporter final : public Reporter {
 
   void file_checked(const std::string& path, const FileCheck& check) override;
   void path_problem(const std::string& path, PathProblem problem) override;
+  void file_fixed(const std::string& path, const FixOutcome& outcome) override;
   void summary(const Summary& summary);
 
  private:

@@ -32,7 +32,8 @@ int main(int argc, char** argv) {
       colour_choice(isatty(STDOUT_FILENO) != 0, std::getenv("NO_COLOR"), std::getenv("TERM")));
   const quiz::PosixFileServices files;
   const std::string default_folder = quiz::question_folder(files.run_directory());
-  const Summary summary = check_paths(files, arguments.paths, default_folder, reporter);
+  const Summary summary = check_paths(files, arguments.paths, default_folder, reporter,
+                                      arguments.fix, arguments.backup);
   reporter.summary(summary);
   return exit_status(summary);
 }

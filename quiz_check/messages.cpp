@@ -13,11 +13,6 @@ namespace {
 
 bool is_chinese(Language language) { return language == Language::chinese; }
 
-// Picks the English or the Chinese wording.
-std::string say(Language language, std::string english, std::string chinese) {
-  return is_chinese(language) ? std::move(chinese) : std::move(english);
-}
-
 std::string number(std::size_t value) { return std::to_string(value); }
 
 // A field of the quiz, shown in UTF-8 between quotes and escaped, so a stray CR or LF shows where
@@ -97,12 +92,16 @@ std::string iconv_command(const char* from, const std::string& path) {
 // The advice before a conversion command, or the advice without it when the path cannot be
 // printed in one.
 std::string convert_advice(const std::string& command, const char* from, Language l) {
-  if (!command.empty()) return say(l, "convert it to UTF-8 with:", "用这个命令转换成 UTF-8：");
+  if (!command.empty()) {
+    return say(l, "convert it to UTF-8 with quiz-check --fix, or with:",
+               "用 quiz-check --fix 或这个命令转换成 UTF-8：");
+  }
   const std::string tool = std::string("iconv -f ") + from + " -t UTF-8";
   return say(l,
-             "convert it to UTF-8, for example with " + tool +
+             "convert it to UTF-8 with quiz-check --fix, or for example with " + tool +
                  " (its name holds bytes that cannot be shown in a command here)",
-             "请把它转换成 UTF-8，例如用 " + tool + "（文件名里有无法在命令中显示的字节）");
+             "请用 quiz-check --fix 把它转换成 UTF-8，或者例如用 " + tool +
+                 "（文件名里有无法在命令中显示的字节）");
 }
 
 const Text& field_of(const FileCheck& check, int field) {
@@ -319,22 +318,46 @@ std::string summary_line(const Summary& summary, Language l) {
     line += say(l, "; " + n(summary.paths_not_opened) + " could not be opened",
                 "；" + n(summary.paths_not_opened) + " 个路径无法打开");
   }
+  if (summary.fix == FixMode::fix) {
+    line += say(l, "; " + n(summary.files_fixed) + " fixed, ",
+                "；修复了 " + n(summary.files_fixed) + " 个，") +
+            say(l, n(summary.files_not_fixed) + " could not be fixed",
+                n(summary.files_not_fixed) + " 个无法修复");
+  } else if (summary.fix == FixMode::dry_run) {
+    line += say(l, "; " + n(summary.files_fixed) + " would be fixed, ",
+                "；将修复 " + n(summary.files_fixed) + " 个，") +
+            say(l,
+                n(summary.files_not_fixed) +
+                    " could not be fixed (dry run: nothing written; findings are of the fixed "
+                    "files)",
+                n(summary.files_not_fixed) +
+                    " 个无法修复（试运行：未写入任何文件；所列问题按修复后的内容）");
+  }
   return line;
 }
 
 std::string help_text(Language l) {
   return say(l,
-             "Usage: quiz-check [FOLDER|FILE]...\n"
+             "Usage: quiz-check [--fix [--dry-run] [--no-backup]] [FOLDER|FILE]...\n"
              "Check question files for the quiz: reads each file exactly as the quiz does and\n"
              "reports what the quiz will misread (errors) or what looks unintended (warnings).\n"
              "\n"
              "A FOLDER is checked as the quiz lists it: its files named *.txt (any letter case),\n"
              "not its subfolders. A FILE is checked on its own. With no argument, quiz-check\n"
              "checks the folder 文本 beside its own executable, which is where the quiz looks.\n"
-             "quiz-check never changes a file.\n"
+             "Without --fix, quiz-check never changes a file.\n"
              "\n"
-             "  -h, --help     show this help and exit\n"
-             "      --version  show the version and exit\n"
+             "      --fix        repair what is mechanical, then check: convert GBK/GB18030 and\n"
+             "                   UTF-16 with a byte-order mark to UTF-8, remove a UTF-8\n"
+             "                   byte-order mark, make every line end CR LF. The text of a line\n"
+             "                   is never changed. An encoding is guessed only when exactly one\n"
+             "                   fits; otherwise the file is left and the reason given. The old\n"
+             "                   file is kept as NAME.txt.bak; a file that cannot be written is\n"
+             "                   left as it was, and counts as an error.\n"
+             "      --dry-run    with --fix: show what would change, and write nothing\n"
+             "      --no-backup  with --fix: keep no .bak file\n"
+             "  -h, --help       show this help and exit\n"
+             "      --version    show the version and exit\n"
              "\n"
              "Exit status: 0 when no file has an error, 1 when some file has an error or a\n"
              "folder holds no question file, 2 when a folder or file cannot be opened or the\n"
@@ -342,16 +365,23 @@ std::string help_text(Language l) {
              "\n"
              "Messages are in Chinese when LC_ALL, LC_MESSAGES or LANG starts with \"zh\".\n"
              "Colours are used on a terminal, unless NO_COLOR is set.\n",
-             "用法：quiz-check [文件夹|文件]...\n"
+             "用法：quiz-check [--fix [--dry-run] [--no-backup]] [文件夹|文件]...\n"
              "检查测验的题目文件：按测验读取文件的方式逐个读取，报告测验会读错的地方（错误）\n"
              "和看起来不是作者本意的地方（警告）。\n"
              "\n"
              "文件夹按测验的方式列出：其中名字为 *.txt（不分大小写）的文件，不含子文件夹。\n"
              "文件则单独检查。不带参数时，检查程序所在文件夹旁边的“文本”文件夹，也就是测验\n"
-             "读取题目的地方。quiz-check 从不修改任何文件。\n"
+             "读取题目的地方。不加 --fix 时，quiz-check 从不修改任何文件。\n"
              "\n"
-             "  -h, --help     显示本帮助并退出\n"
-             "      --version  显示版本并退出\n"
+             "      --fix        先修复机械性的问题再检查：把 GBK/GB18030 和带字节顺序标记的\n"
+             "                   UTF-16 转换为 UTF-8，去掉 UTF-8 字节顺序标记，把行尾都改成\n"
+             "                   CR LF。从不改动一行的文字。只有恰好一种编码说得通时才转换，\n"
+             "                   否则不动文件并说明原因。原文件保存为 文件名.txt.bak；写不进去\n"
+             "                   的文件保持原样，并算作错误。\n"
+             "      --dry-run    与 --fix 一起用：只显示将会修改什么，不写任何文件\n"
+             "      --no-backup  与 --fix 一起用：不保留 .bak 文件\n"
+             "  -h, --help       显示本帮助并退出\n"
+             "      --version    显示版本并退出\n"
              "\n"
              "退出状态：没有文件有错误时为 0；有文件有错误或文件夹里没有题目文件时为 1；\n"
              "文件夹或文件无法打开、或参数有误时为 2。\n"
@@ -363,6 +393,10 @@ std::string help_text(Language l) {
 std::string version_text() { return std::string("quiz-check ") + kVersion + "\n"; }
 
 std::string usage_error_text(const std::string& bad_argument, Language l) {
+  if (bad_argument == "--dry-run" || bad_argument == "--no-backup") {
+    return say(l, "quiz-check: '" + bad_argument + "' goes only with --fix\n",
+               "quiz-check：“" + bad_argument + "”只能和 --fix 一起用\n");
+  }
   return say(
       l,
       "quiz-check: unknown option '" + bad_argument + "'\n" +

@@ -17,6 +17,11 @@ enum class Language { english, chinese };
 // program's messages; a locale starting with "zh" gives Chinese. Null means unset.
 Language language_from_locale(const char* lc_all, const char* lc_messages, const char* lang);
 
+// Picks the English or the Chinese wording.
+inline std::string say(Language language, std::string english, std::string chinese) {
+  return language == Language::chinese ? std::move(chinese) : std::move(english);
+}
+
 struct Message {
   std::string text;
   std::string advice{};   // what to do about it, when there is something to say

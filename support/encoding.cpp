@@ -237,6 +237,47 @@ std::optional<std::string> gb18030_to_utf8(std::string_view gb18030) {
                  gb18030_span_for_converter, utf8_of_edition_code);
 }
 
+// Decoded by hand rather than through iconv: the rules are short, and a missing converter
+// could otherwise not fail cleanly.
+std::optional<std::string> utf16_to_utf8(std::string_view utf16, Utf16Order order) {
+  if (utf16.size() % 2 != 0) return std::nullopt;
+  auto unit = [&](std::size_t at) -> char32_t {
+    const auto first = static_cast<unsigned char>(utf16[at]);
+    const auto second = static_cast<unsigned char>(utf16[at + 1]);
+    return order == Utf16Order::little_endian ? char32_t(first | second << 8)
+                                              : char32_t(first << 8 | second);
+  };
+  std::string utf8;
+  utf8.reserve(utf16.size() * 3 / 2);
+  for (std::size_t at = 0; at < utf16.size(); at += 2) {
+    char32_t code = unit(at);
+    if (code >= 0xDC00 && code <= 0xDFFF) return std::nullopt;
+    if (code >= 0xD800 && code <= 0xDBFF) {
+      at += 2;
+      if (at >= utf16.size()) return std::nullopt;
+      const char32_t low = unit(at);
+      if (low < 0xDC00 || low > 0xDFFF) return std::nullopt;
+      code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+    }
+    if (code < 0x80) {
+      utf8 += static_cast<char>(code);
+    } else if (code < 0x800) {
+      utf8 += static_cast<char>(0xC0 | code >> 6);
+      utf8 += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+      utf8 += static_cast<char>(0xE0 | code >> 12);
+      utf8 += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+      utf8 += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+      utf8 += static_cast<char>(0xF0 | code >> 18);
+      utf8 += static_cast<char>(0x80 | (code >> 12 & 0x3F));
+      utf8 += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+      utf8 += static_cast<char>(0x80 | (code & 0x3F));
+    }
+  }
+  return utf8;
+}
+
 Text utf8_to_gb18030_lossy(std::string_view utf8) {
   return convert(utf8, "GB18030", "UTF-8", gb18030_size_bound(utf8.size()), utf8_span_for_converter,
                  edition_code_or_question_mark)

@@ -52,6 +52,12 @@ class Utf8ToGb18030Stream final {
 // Fails on any byte sequence that is not GB18030.
 std::optional<std::string> gb18030_to_utf8(std::string_view gb18030);
 
+enum class Utf16Order { little_endian, big_endian };
+
+// Fails on any byte sequence that is not UTF-16 in that byte order (an odd byte at the end, a
+// surrogate without its partner). A byte-order mark is not expected: it would be converted.
+std::optional<std::string> utf16_to_utf8(std::string_view utf16, Utf16Order order);
+
 // For showing bytes that should be UTF-8 (a path, a file name) inside a text: invalid bytes
 // become '?', so the rest can still be read.
 Text utf8_to_gb18030_lossy(std::string_view utf8);

@@ -25,6 +25,7 @@
 #include "question_bank/file_services.h"
 #include "question_bank/load_question.h"
 #include "support/encoding.h"
+#include "tests/as_nobody.h"
 #include "tests/fakes.h"
 #include "tests/process_memory.h"
 #include "tests/temp_run_directory.h"
@@ -466,33 +467,15 @@ TEST(HostileFolder, FileWithoutReadPermissionIsNamedAsUnreadable) {
     quiz.click_start();
     return quiz.warning() == expected && !quiz.controls.enabled(Control::按钮1);
   };
-  if (geteuid() != 0) {
-    EXPECT_TRUE(click_and_check()) << quiz.warning();
-    return;
-  }
-
-  constexpr int kCannotDropRoot = 3;
   fs::permissions(quiz.files.folder.path(), fs::perms::owner_all | fs::perms::group_read |
                                                 fs::perms::group_exec | fs::perms::others_read |
                                                 fs::perms::others_exec);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    constexpr uid_t kNobody = 65534;
-    if (setgroups(0, nullptr) != 0 || setresgid(kNobody, kNobody, kNobody) != 0 ||
-        setresuid(kNobody, kNobody, kNobody) != 0) {
-      _exit(kCannotDropRoot);
-    }
-    _exit(click_and_check() ? EXIT_SUCCESS : EXIT_FAILURE);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  if (WEXITSTATUS(status) == kCannotDropRoot) {
+  const testing::AsNobody outcome = testing::check_as_nobody(click_and_check);
+  if (outcome == testing::AsNobody::cannot_drop_root) {
     GTEST_SKIP() << "Running as root, which reads every file, and unable to switch to the user "
                     "nobody: an unreadable file cannot be made here.";
   }
-  EXPECT_EQ(WEXITSTATUS(status), EXIT_SUCCESS)
+  EXPECT_EQ(outcome, testing::AsNobody::passed)
       << "as the user nobody, the click did not name " << path << " as unreadable";
 }
 

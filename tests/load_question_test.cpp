@@ -60,6 +60,7 @@ TEST_F(LoadQuestionTest, ListsOnlyQuestionFilesOfTheFolderItself) {
   files.add_question("UPPER.TXT", "大写\r\n");
   files.add_question(".hidden.txt", "隐藏\r\n");
   files.add_question("notes.md", "不是题目\r\n");
+  files.add_question("q.txt.bak", "quiz-check --fix 的备份\r\n");
   files.add_question("sub.txt/inner.txt", "子文件夹\r\n");
   const std::string fifo = files.folder.path().string() + "/文本/pipe.txt";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "question_bank/file_services.h"
+
 namespace quiz::testing {
 
 class TempFolder final {
@@ -35,5 +37,12 @@ class TempFolder final {
  private:
   std::filesystem::path path_;
 };
+
+// The bytes of the file at `path`, read as the quiz reads files; "<not read>" when that fails.
+inline std::string file_bytes(const std::string& path) {
+  BytesSink sink;
+  if (PosixFileServices().read_file(path, sink) != ReadResult::complete) return "<not read>";
+  return sink.bytes;
+}
 
 }  // namespace quiz::testing

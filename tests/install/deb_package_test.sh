@@ -57,8 +57,8 @@ remove_package() { dpkg -r quiz >/dev/null && dpkg --triggers-only --pending; }
 trap 'remove_package || echo "could not remove the package quiz" >&2' EXIT
 dpkg -i "$package" >/dev/null || fail "dpkg -i $package failed"
 
-[ -x /opt/quiz/quiz ] && [ -x /opt/quiz/quiz-check ] && [ -d /opt/quiz/文本 ] ||
-  fail "/opt/quiz does not hold quiz, quiz-check and 文本"
+[ -x /opt/quiz/quiz ] && [ -x /opt/quiz/quiz-check ] && [ -x /opt/quiz/quiz-import ] && [ -d /opt/quiz/文本 ] ||
+  fail "/opt/quiz does not hold quiz, quiz-check, quiz-import and 文本"
 [ "$(readlink /usr/bin/quiz)" = ../../opt/quiz/quiz ] || fail "/usr/bin/quiz is no relative link to /opt/quiz/quiz"
 (cd / && quiz-check >/dev/null) || fail "the installed quiz-check found fault with the installed 文本"
 

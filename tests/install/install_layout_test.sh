@@ -14,7 +14,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
 app="$prefix/lib/quiz"
-for program in quiz quiz-check; do
+for program in quiz quiz-check quiz-import; do
   [ -f "$app/$program" ] && [ -x "$app/$program" ] || fail "$app/$program is no executable file"
   link="$prefix/bin/$program"
   [ -L "$link" ] || fail "$link is no symbolic link"

@@ -17,6 +17,8 @@
 #include "quiz_check/check_run.h"
 #include "quiz_check/text_scan.h"
 #include "recording_reporter.h"
+#include "tests/as_nobody.h"
+#include "tests/temp_folder.h"
 
 namespace quiz::check {
 
@@ -204,7 +206,7 @@ Finding unreadable(ReadResult why) {
 // reason; nothing else is asked of the file system.
 TEST(CheckFile, ReportsAFileThatCannotBeReadWithTheReason) {
   namespace fs = std::filesystem;
-  const fs::path folder = fs::path(testing::TempDir()) / "quiz_check_unreadable";
+  const fs::path folder = fs::path(::testing::TempDir()) / "quiz_check_unreadable";
   fs::remove_all(folder);
   fs::create_directories(folder);
   const std::string fifo = (folder / "fifo.txt").string();
@@ -238,20 +240,20 @@ TEST(CheckFile, ReportsAFileThatCannotBeReadWithTheReason) {
 }
 
 TEST(CheckFile, ReportsAFileWithoutReadPermissionInAFolderAsUnreadable) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
-  const std::filesystem::path folder = testing::TempDir() + "quiz_check_locked";
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directory(folder);
-  const std::string path = (folder / "锁住.txt").string();
-  std::filesystem::copy_file(fixture("没有结尾换行.txt"), path);
+  testing::TempFolder folder;
+  const std::string path = folder.write("锁住.txt", "q\r\na\r\nb\r\nc\r\nd\r\na\r\n");
   ASSERT_EQ(chmod(path.c_str(), 0), 0);
-  RecordingReporter reporter;
-  const Summary summary = check_paths(kFiles, {folder.string()}, "", reporter);
-  std::filesystem::remove_all(folder);
-  ASSERT_EQ(reporter.files.size(), 1u);
-  EXPECT_EQ(reporter.files[0].second.findings,
-            std::vector<Finding>{unreadable(ReadResult::cannot_open)});
-  EXPECT_EQ(exit_status(summary), 1);
+  ASSERT_EQ(chmod(folder.path().c_str(), 0755), 0);
+  const testing::AsNobody outcome = testing::check_as_nobody([&] {
+    RecordingReporter reporter;
+    const Summary summary = check_paths(kFiles, {folder.path().string()}, "", reporter);
+    return reporter.files.size() == 1 &&
+           reporter.files[0].second.findings ==
+               std::vector<Finding>{unreadable(ReadResult::cannot_open)} &&
+           exit_status(summary) == 1;
+  });
+  if (outcome == testing::AsNobody::cannot_drop_root) GTEST_SKIP() << "cannot become nobody";
+  EXPECT_EQ(outcome, testing::AsNobody::passed);
 }
 
 }  // namespace

@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "question_bank/file_services.h"
+#include "support/encoding.h"
 #include "support/version.h"
+#include "tests/temp_folder.h"
 
 namespace {
 
@@ -168,7 +170,12 @@ TEST(QuizCheckProgram, AnswersHelpVersionAndBadOptions) {
     std::string err_start;
   };
   const Row rows[] = {
-      {"help", {"--help"}, {}, 0, "Usage: quiz-check [FOLDER|FILE]...\n", ""},
+      {"help",
+       {"--help"},
+       {},
+       0,
+       "Usage: quiz-check [--fix [--dry-run] [--no-backup]] [FOLDER|FILE]...\n",
+       ""},
       {"help in Chinese", {"-h"}, {"LANG=zh_CN.UTF-8"}, 0, "用法：quiz-check", ""},
       {"version", {"--version"}, {}, 0, std::string("quiz-check ") + quiz::kVersion + "\n", ""},
       {"unknown option",
@@ -177,6 +184,12 @@ TEST(QuizCheckProgram, AnswersHelpVersionAndBadOptions) {
        2,
        "",
        "quiz-check: unknown option '--frobnicate'\n"},
+      {"--dry-run without --fix",
+       {"--dry-run", QUIZ_SAMPLE_BANK},
+       {},
+       2,
+       "",
+       "quiz-check: '--dry-run' goes only with --fix\n"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -221,6 +234,80 @@ TEST(QuizCheckProgram, ChecksTheFolderBesideItsExecutableWithoutArguments) {
   EXPECT_EQ(result.out.find((installed / "文本" / "五行.txt").string() + ": error:"), 0u)
       << result.out;
   fs::remove_all(installed);
+}
+
+TEST(QuizImportProgram, AnswersHelpVersionAndInputsItCannotTake) {
+  quiz::testing::TempFolder folder;
+  const std::string empty = folder.write("empty.csv", "");
+  struct Row {
+    const char* name;
+    std::vector<std::string> arguments;
+    int exit_status;
+    std::string out_start;
+    std::string err_start;
+  };
+  const Row rows[] = {
+      {"help", {"--help"}, 0, "Usage: quiz-import [--from csv|tsv|aiken]", ""},
+      {"version", {"--version"}, 0, std::string("quiz-import ") + quiz::kVersion + "\n", ""},
+      {"no file", {}, 2, "", "quiz-import: name one FILE to import\n"},
+      {"unknown format", {"题库.xlsx"}, 2, "", "quiz-import: cannot tell the format of 题库.xlsx"},
+      {"missing file",
+       {"nowhere.csv"},
+       2,
+       "",
+       "quiz-import: cannot import nowhere.csv: there is no such file\n"},
+      {"empty file", {empty}, 2, "", "quiz-import: cannot import " + empty + ": it is empty\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const ProgramRun result = run(QUIZ_IMPORT_EXECUTABLE, row.arguments, {"LANG=C"});
+    EXPECT_EQ(result.exit_status, row.exit_status);
+    EXPECT_EQ(result.out.substr(0, row.out_start.size()), row.out_start);
+    EXPECT_EQ(result.err.substr(0, row.err_start.size()), row.err_start);
+  }
+}
+
+// An author's day: a spreadsheet's CSV (with a header row and quoted commas, once as UTF-8 and
+// once as GBK) is imported, a folder of GBK and LF-only files is fixed in place with backups,
+// and quiz-check then passes both folders.
+TEST(QuizCheckProgram, ImportAndFixGiveFoldersThatCheckClean) {
+  const std::string csv =
+      "题目,选项A,选项B,选项C,选项D,答案\r\n"
+      "\"北京, 上海, 还是广州?\",北京,上海,广州,深圳,北京\r\n"
+      "2+2=?,3,4,5,6,B\r\n";
+  quiz::testing::TempFolder folder;
+  const std::string utf8_csv = folder.write("题库.csv", "\xEF\xBB\xBF" + csv);
+  const std::string gbk_csv = folder.write("gbk.csv", *quiz::utf8_to_gb18030(csv));
+  for (const std::string& input : {utf8_csv, gbk_csv}) {
+    SCOPED_TRACE(input);
+    const std::string imported = input + ".导入";
+    const ProgramRun run_import = run(QUIZ_IMPORT_EXECUTABLE, {"--into", imported, input}, {});
+    EXPECT_EQ(run_import.exit_status, 0) << run_import.out << run_import.err;
+    const ProgramRun check = run(kProgram, {imported}, {"LANG=C"});
+    EXPECT_EQ(check.exit_status, 0) << check.out;
+    EXPECT_EQ(last_line(check.out), "2 files checked: 2 fine, 0 with warnings, 0 with errors");
+    // Importing again writes nothing: the questions are there already.
+    const ProgramRun again = run(QUIZ_IMPORT_EXECUTABLE, {"--into", imported, input}, {"LANG=C"});
+    EXPECT_EQ(again.exit_status, 0);
+    EXPECT_EQ(last_line(again.out), "0 questions written, 2 skipped (read as " +
+                                        std::string(input == gbk_csv ? "GB18030 (GBK)" : "UTF-8") +
+                                        ")");
+  }
+
+  const std::string gbk =
+      *quiz::utf8_to_gb18030("首都?\r\n北京\r\n上海\r\n广州\r\n深圳\r\n北京\r\n");
+  const std::string lf = "1+1=?\n1\n2\n3\n4\n2\n";
+  folder.write("旧题/gbk.txt", gbk);
+  folder.write("旧题/lf.txt", lf);
+  const std::string old = (folder.path() / "旧题").string();
+  const ProgramRun fix = run(kProgram, {"--fix", old}, {"LANG=C"});
+  EXPECT_EQ(fix.exit_status, 0) << fix.out;
+  EXPECT_EQ(
+      last_line(fix.out),
+      "2 files checked: 2 fine, 0 with warnings, 0 with errors; 2 fixed, 0 could not be fixed");
+  EXPECT_EQ(quiz::testing::file_bytes(old + "/gbk.txt.bak"), gbk);
+  EXPECT_EQ(quiz::testing::file_bytes(old + "/lf.txt.bak"), lf);
+  EXPECT_EQ(run(kProgram, {old}, {"LANG=C"}).exit_status, 0);
 }
 
 }  // namespace

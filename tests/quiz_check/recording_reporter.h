@@ -19,7 +19,12 @@ class RecordingReporter final : public Reporter {
     problems.emplace_back(path, problem);
   }
 
+  void file_fixed(const std::string& path, const FixOutcome& outcome) override {
+    fixes.emplace_back(path, outcome);
+  }
+
   std::vector<std::pair<std::string, FileCheck>> files;
+  std::vector<std::pair<std::string, FixOutcome>> fixes;
   std::vector<std::pair<std::string, PathProblem>> problems;
 };
 

@@ -1,0 +1,246 @@
+#include "quiz_import/import_console.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "quiz_check/fix_messages.h"
+#include "support/version.h"
+
+namespace quiz::import {
+namespace {
+
+using check::say;
+
+std::string number(int value) { return std::to_string(value); }
+
+std::string quoted(const std::string& text, Language l) {
+  return say(l, "\"" + text + "\"", "“" + text + "”");
+}
+
+std::string field_name(int field, Language l) {
+  if (field == 1) return say(l, "the question", "题目");
+  if (field == 6) return say(l, "the answer", "答案");
+  return say(l, "option ", "选项 ") + number(field - 1);
+}
+
+std::string describe_draft(const Draft& draft, Language l) {
+  switch (draft.problem) {
+    case DraftProblem::none:
+      return {};
+    case DraftProblem::line_break_in_cell:
+      return say(l, "a cell holds a line break, which cannot become one line of a question file",
+                 "有单元格里含换行，无法成为题目文件里的一行");
+    case DraftProblem::too_few_columns:
+      return say(
+          l,
+          number(draft.detail) +
+              " cells; a question needs six: the question, four options and the answer",
+          "只有 " + number(draft.detail) + " 个单元格；一道题需要六个：题目、四个选项和答案");
+    case DraftProblem::too_many_columns:
+      return say(l, "more than six cells: is a comma or tab inside a cell not quoted?",
+                 "超过六个单元格：单元格里的逗号或制表符是否没有加引号？");
+    case DraftProblem::unexpected_line:
+      return say(l,
+                 "line " + number(draft.detail) +
+                     " is neither the next option (A. to D.) nor the ANSWER: line",
+                 "第 " + number(draft.detail) + " 行既不是下一个选项（A. 到 D.）也不是 ANSWER: 行");
+    case DraftProblem::no_answer_line:
+      return say(l, "no ANSWER: line ends the question", "题目后面没有 ANSWER: 行");
+    case DraftProblem::option_count:
+      return say(l, number(draft.detail) + " options; the quiz has four",
+                 "有 " + number(draft.detail) + " 个选项；测验每题四个选项");
+    case DraftProblem::answer_not_an_option:
+      return say(l, "the letter after ANSWER: names none of the options A to D",
+                 "ANSWER: 后面的字母不是选项 A 到 D 之一");
+  }
+  return {};
+}
+
+// The first finding of quiz-check on the file that was to be written, errors first.
+std::string describe_check(const check::FileCheck& check, Language l) {
+  const auto error =
+      std::find_if(check.findings.begin(), check.findings.end(), [](const check::Finding& finding) {
+        return check::severity(finding.kind) == check::Severity::error;
+      });
+  const check::Finding& first = error != check.findings.end() ? *error : check.findings.front();
+  return say(l, "quiz-check would report: ", "quiz-check 会报告：") +
+         check::describe(first, check, {}, l).text;
+}
+
+}  // namespace
+
+std::string describe(const Skip& skip, Language l) {
+  switch (skip.reason) {
+    case SkipReason::draft:
+      return describe_draft(skip.draft, l);
+    case SkipReason::empty_field:
+      return say(l, field_name(skip.field, l) + " is empty", field_name(skip.field, l) + "是空的");
+    case SkipReason::answer_not_found:
+      return say(l, "the answer is neither the text of an option nor a letter A to D",
+                 "答案既不是某个选项的文字，也不是字母 A 到 D");
+    case SkipReason::answer_ambiguous:
+      return say(l, "the answer is the letter of one option and the text of another",
+                 "答案是一个选项的字母，又是另一个选项的文字");
+    case SkipReason::check_finding:
+      return describe_check(skip.check, l);
+    case SkipReason::already_there:
+      return say(l, "the same question is in " + check::escaped(skip.path) + " already",
+                 "同样的题目已经在 " + check::escaped(skip.path) + " 里了");
+    case SkipReason::write_failed:
+      return check::describe(skip.write, skip.path, l);
+  }
+  return {};
+}
+
+void print_report(std::ostream& out, const std::string& input, const ImportReport& report,
+                  Mode mode, Language l) {
+  if (report.refusal != check::DecodeRefusal::none) {
+    out << check::escaped(input) << ": " << say(l, "error: ", "错误：")
+        << check::describe(report.refusal, l) << "\n";
+    return;
+  }
+  // Written and skipped items, merged back into the order of the input.
+  std::vector<std::pair<int, std::string>> lines;
+  if (report.header_line) {
+    lines.emplace_back(*report.header_line,
+                       say(l, "header row, not a question", "表头行，不是题目"));
+  }
+  for (const Written& written : report.written) {
+    lines.emplace_back(written.line, (mode == Mode::dry_run ? say(l, "would write ", "将写入 ")
+                                                            : say(l, "wrote ", "已写入 ")) +
+                                         check::escaped(written.path));
+  }
+  for (const Skip& skip : report.skipped) {
+    lines.emplace_back(skip.line, say(l, "skipped: ", "跳过：") + describe(skip, l));
+  }
+  std::stable_sort(lines.begin(), lines.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [line, text] : lines)
+    out << check::escaped(input) << ":" << line << ": " << text << "\n";
+  out << summary_line(report, mode, l) << "\n";
+}
+
+std::string summary_line(const ImportReport& report, Mode mode, Language l) {
+  const std::string written = number(static_cast<int>(report.written.size()));
+  const std::string skipped = number(static_cast<int>(report.skipped.size()));
+  const std::string from = check::encoding_name(report.encoding);
+  if (mode == Mode::dry_run) {
+    return say(l,
+               written + " questions would be written, " + skipped + " skipped (read as " + from +
+                   "; nothing written)",
+               "将写入 " + written + " 道题，跳过 " + skipped + " 道（按 " + from +
+                   " 读取；未写入任何文件）");
+  }
+  return say(l, written + " questions written, " + skipped + " skipped (read as " + from + ")",
+             "写入了 " + written + " 道题，跳过 " + skipped + " 道（按 " + from + " 读取）");
+}
+
+std::string help_text(Language l) {
+  return say(
+      l,
+      "Usage: quiz-import [--from csv|tsv|aiken] [--into FOLDER] [--dry-run] [--overwrite] "
+      "FILE\n"
+      "Make one question file for the quiz per question in FILE: UTF-8, CR LF line ends,\n"
+      "six lines (the question, four options, the answer).\n"
+      "\n"
+      "  --from csv    a spreadsheet saved as CSV: one row per question, with the cells\n"
+      "                question, option A, B, C, D and the answer; quoted cells may hold\n"
+      "                commas and quotes. The answer is the text of an option or its\n"
+      "                letter A to D. A header row is recognised and skipped.\n"
+      "  --from tsv    the same, with tabs between the cells\n"
+      "  --from aiken  Moodle's Aiken text: the question on one line, then \"A. \" (or\n"
+      "                \"A) \") to \"D. \", then \"ANSWER: B\"; a blank line between questions\n"
+      "                Without --from, FILE's ending decides: .csv, .tsv or .tab, .txt.\n"
+      "  --into FOLDER where the files go (made if missing); by default the folder 文本\n"
+      "                beside the quiz\n"
+      "  --dry-run     show what would be written, and write nothing\n"
+      "  --overwrite   replace files of the same name; otherwise an existing file is never\n"
+      "                touched and the new one gets a name of its own\n"
+      "\n"
+      "FILE may be UTF-8 (with or without a byte-order mark), GBK or GB18030 as Excel\n"
+      "writes it on a Chinese Windows, or UTF-16 with a byte-order mark. File names come\n"
+      "from the question. Every file passes quiz-check; an item that would not is skipped\n"
+      "and named by its line, with the reason.\n"
+      "\n"
+      "Exit status: 0 when every question was written (or is there already), 1 when\n"
+      "some were skipped for a fault, 2 when FILE cannot be read or the arguments are\n"
+      "wrong.\n",
+      "用法：quiz-import [--from csv|tsv|aiken] [--into 文件夹] [--dry-run] [--overwrite] "
+      "文件\n"
+      "把文件里的每道题做成测验用的一个题目文件：UTF-8 编码、CR LF 行尾、六行（题目、\n"
+      "四个选项、答案）。\n"
+      "\n"
+      "  --from csv    电子表格另存的 CSV：每行一道题，单元格依次是题目、选项 A、B、C、D\n"
+      "                和答案；加引号的单元格里可以有逗号和引号。答案是某个选项的文字\n"
+      "                或它的字母 A 到 D。表头行会被识别并跳过。\n"
+      "  --from tsv    同上，单元格之间用制表符分隔\n"
+      "  --from aiken  Moodle 的 Aiken 文本：题目占一行，然后是“A. ”（或“A) ”）到\n"
+      "                “D. ”，然后是“ANSWER: B”；题与题之间空一行\n"
+      "                不加 --from 时按文件扩展名决定：.csv、.tsv 或 .tab、.txt。\n"
+      "  --into 文件夹 题目文件放在哪里（没有就新建）；默认是测验旁边的“文本”文件夹\n"
+      "  --dry-run     只显示将会写入什么，不写任何文件\n"
+      "  --overwrite   替换同名文件；不加时已有的文件绝不改动，新文件另取名字\n"
+      "\n"
+      "文件可以是 UTF-8（带或不带字节顺序标记）、Excel 在中文 Windows 上保存的 GBK 或\n"
+      "GB18030，或带字节顺序标记的 UTF-16。文件名取自题目。每个写出的文件都能通过\n"
+      "quiz-check；通不过的题会被跳过，并注明行号和原因。\n"
+      "\n"
+      "退出状态：全部写入（或已经在文件夹里）为 0，有题因为问题被跳过为 1，读不了文件\n"
+      "或参数错误为 2。\n");
+}
+
+std::string version_text() { return std::string("quiz-import ") + kVersion + "\n"; }
+
+std::string usage_error_text(const std::string& bad_argument, Language l) {
+  const std::string what =
+      bad_argument.empty()
+          ? say(l, "quiz-import: name one FILE to import\n",
+                "quiz-import：请指定一个要导入的文件\n")
+          : say(l, "quiz-import: cannot use the argument " + quoted(bad_argument, l) + "\n",
+                "quiz-import：无法使用参数" + quoted(bad_argument, l) + "\n");
+  return what + say(l, "Try 'quiz-import --help'.\n", "请运行 “quiz-import --help” 查看用法。\n");
+}
+
+std::string unknown_format_text(const std::string& input, Language l) {
+  return say(l,
+             "quiz-import: cannot tell the format of " + check::escaped(input) +
+                 " from its name: give --from csv, --from tsv or --from aiken\n",
+             "quiz-import：无法从文件名看出 " + check::escaped(input) +
+                 " 的格式：请加上 --from csv、--from tsv 或 --from aiken\n");
+}
+
+std::string unreadable_input_text(const std::string& input, ReadResult read, Language l) {
+  std::string why;
+  switch (read) {
+    case ReadResult::complete:
+      why = say(l, "it is empty", "文件是空的");
+      break;
+    case ReadResult::missing:
+      why = say(l, "there is no such file", "没有这个文件");
+      break;
+    case ReadResult::folder:
+      why = say(l, "it is a folder", "这是一个文件夹");
+      break;
+    case ReadResult::not_regular:
+      why = say(l, "it is not a regular file", "这不是普通文件");
+      break;
+    case ReadResult::too_large:
+      why = say(l, "it is larger than 256 MB", "文件大于 256 MB");
+      break;
+    case ReadResult::cannot_open:
+      why = say(l, "it cannot be opened", "无法打开");
+      break;
+    case ReadResult::read_failed:
+      why = say(l, "reading it failed", "读取失败");
+      break;
+  }
+  return say(l, "quiz-import: cannot import ", "quiz-import：无法导入 ") + check::escaped(input) +
+         ": " + why + "\n";
+}
+
+std::string folder_error_text(const std::string& folder, int error, Language l) {
+  return say(l, "quiz-import: cannot make the folder ", "quiz-import：无法创建文件夹 ") +
+         check::escaped(folder) + ": " + std::strerror(error) + "\n";
+}
+
+}  // namespace quiz::import

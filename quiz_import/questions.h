@@ -1,0 +1,56 @@
+#pragma once
+// From a draft (sources.h) to the bytes of a question file: UTF-8, six lines each ended by CR LF,
+// the answer written as the text of the right option. A draft that cannot become a file the
+// quiz reads as meant is skipped with the reason, and every file made is checked by quiz-check's
+// own code first, so that none is written that quiz-check would not pass clean.
+
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "quiz_check/check_file.h"
+#include "quiz_check/safe_write.h"
+#include "quiz_import/sources.h"
+#include "support/text.h"
+
+namespace quiz::import {
+
+enum class SkipReason {
+  draft,             // the reader's own problem, in `draft`
+  empty_field,       // field `field` is empty: 1 the question, 2 to 5 the options, 6 the answer
+  answer_not_found,  // the answer is neither the text of an option nor a letter A to D
+  answer_ambiguous,  // the answer is the letter of one option and the text of another
+  check_finding,     // quiz-check finds `check.findings` in the file that would be written
+  already_there,     // a file with the same content is at `path` already
+  write_failed,      // writing `path` failed at `write`
+};
+
+struct Skip {
+  int line{};
+  SkipReason reason{};
+  Draft draft{};
+  int field{};
+  check::FileCheck check{};
+  std::string path{};
+  check::WriteResult write{};
+};
+
+struct Question {
+  int line{};
+  std::string question{};  // UTF-8, for the file name
+  Bytes file{};
+};
+
+std::variant<Question, Skip> make_question(const Draft& draft);
+
+// A table's first row is its header when it has the six cells of a question but its answer cell
+// names no option ("Answer", "答案").
+bool is_header(const Draft& draft);
+
+// A file name made from the question's UTF-8 text: at most 40 characters (160 bytes), control
+// characters and those that a file name cannot hold on Linux or on a Windows or FAT disk
+// (/ \ : * ? " < > |) replaced by '_', surrounding spaces and leading dots dropped, "题目" when
+// nothing is left; then " (n)" when `copy` is 2 or more, and ".txt".
+std::string file_name_for(std::string_view question, int copy);
+
+}  // namespace quiz::import

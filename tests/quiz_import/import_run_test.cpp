@@ -1,0 +1,234 @@
+#include "quiz_import/import_run.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <set>
+
+#include "question_bank/file_services.h"
+#include "quiz_check/check_file.h"
+#include "quiz_window/check_answer.h"
+#include "support/encoding.h"
+#include "tests/as_nobody.h"
+#include "tests/fakes.h"
+#include "tests/temp_run_directory.h"
+
+namespace quiz::import {
+namespace {
+
+namespace fs = std::filesystem;
+using check::Overwrite;
+using testing::TempFolder;
+
+const PosixFileServices kFiles;
+
+// As a spreadsheet saves it: a byte-order mark, a header row, quoted commas and quotes.
+constexpr std::string_view kSpreadsheet =
+    "\xEF\xBB\xBF题目,选项A,选项B,选项C,选项D,答案\r\n"
+    "1+1=?,1,2,3,4,B\r\n"
+    "\"北京, 上海, 还是广州?\",北京,上海,广州,深圳,北京\r\n"
+    "\"他说\"\"好\"\"吗\",是,否,也许,不知道,A\r\n";
+
+std::set<std::string> names_in(const std::string& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename());
+  return names;
+}
+
+std::string gbk(std::string_view utf8) {
+  return *utf8_to_gb18030(utf8.substr(3));  // without the mark, as Excel writes GBK
+}
+
+TEST(ParseArguments, ReadsOptionsAndOneFile) {
+  struct Row {
+    const char* name;
+    std::vector<std::string> arguments;
+    Action action;
+    std::optional<Format> format;
+    std::optional<std::string> folder;
+    Mode mode;
+    Overwrite overwrite;
+    std::string input;
+  };
+  const Row rows[] = {
+      {"file alone", {"q.csv"}, Action::import, {}, {}, Mode::write, Overwrite::no, "q.csv"},
+      {"every option",
+       {"--from", "tsv", "--into=题", "--dry-run", "--overwrite", "q"},
+       Action::import,
+       Format::tsv,
+       "题",
+       Mode::dry_run,
+       Overwrite::yes,
+       "q"},
+      {"--from=aiken",
+       {"--from=aiken", "q"},
+       Action::import,
+       Format::aiken,
+       {},
+       Mode::write,
+       Overwrite::no,
+       "q"},
+      {"after --, a file",
+       {"--", "--help"},
+       Action::import,
+       {},
+       {},
+       Mode::write,
+       Overwrite::no,
+       "--help"},
+      {"help", {"--help", "q"}, Action::show_help, {}, {}, Mode::write, Overwrite::no, ""},
+      {"no file", {"--dry-run"}, Action::usage_error, {}, {}, Mode::write, Overwrite::no, ""},
+      {"two files", {"a", "b"}, Action::usage_error, {}, {}, Mode::write, Overwrite::no, ""},
+      {"unknown format",
+       {"--from", "xlsx", "a"},
+       Action::usage_error,
+       {},
+       {},
+       Mode::write,
+       Overwrite::no,
+       ""},
+      {"--into without a folder",
+       {"a", "--into"},
+       Action::usage_error,
+       {},
+       {},
+       Mode::write,
+       Overwrite::no,
+       ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const Arguments parsed = parse_arguments(row.arguments);
+    EXPECT_EQ(parsed.action, row.action);
+    if (row.action != Action::import) continue;
+    EXPECT_EQ(parsed.format, row.format);
+    EXPECT_EQ(parsed.folder, row.folder);
+    EXPECT_EQ(parsed.mode, row.mode);
+    EXPECT_EQ(parsed.overwrite, row.overwrite);
+    EXPECT_EQ(parsed.input, row.input);
+  }
+  EXPECT_EQ(format_of_name("a/题库.CSV"), Format::csv);
+  EXPECT_EQ(format_of_name("x.tab"), Format::tsv);
+  EXPECT_EQ(format_of_name("moodle.txt"), Format::aiken);
+  EXPECT_EQ(format_of_name("x.csv/q"), std::nullopt);
+}
+
+TEST(ImportQuestions, SpreadsheetCsvInUtf8OrGbkGivesFilesThatCheckClean) {
+  const std::set<std::string> expected = {"1+1=_.txt", "北京, 上海, 还是广州_.txt",
+                                          "他说_好_吗.txt"};
+  for (const std::string& input : {std::string(kSpreadsheet), gbk(kSpreadsheet)}) {
+    TempFolder folder;
+    const std::string into = folder.path().string();
+    const ImportReport report =
+        import_questions(kFiles, input, Format::csv, into, Mode::write, Overwrite::no);
+    EXPECT_EQ(report.header_line, 1);
+    EXPECT_TRUE(report.skipped.empty());
+    ASSERT_EQ(report.written.size(), 3u);
+    EXPECT_EQ(report.written[1].line, 3);
+    EXPECT_EQ(names_in(into), expected);
+    for (const Written& written : report.written) {
+      EXPECT_TRUE(check::check_question_file(kFiles, written.path).findings.empty())
+          << written.path;
+    }
+    EXPECT_EQ(testing::file_bytes(into + "/1+1=_.txt"), "1+1=?\r\n1\r\n2\r\n3\r\n4\r\n2\r\n");
+    EXPECT_EQ(exit_status(report), 0);
+  }
+}
+
+TEST(ImportQuestions, NamesAreUniqueAndExistingFilesAreKept) {
+  TempFolder folder;
+  const std::string into = folder.path().string();
+  folder.write("Q.txt", "someone else's question\r\n");
+  folder.write("Q (3).txt", "Q\r\na\r\nb\r\nc\r\nd\r\nc\r\n");
+  const std::string input = "Q,a,b,c,d,a\nQ,a,b,c,d,b\nQ,a,b,c,d,c\n";
+  ImportReport report =
+      import_questions(kFiles, input, Format::csv, into, Mode::write, Overwrite::no);
+  ASSERT_EQ(report.written.size(), 2u);
+  EXPECT_EQ(report.written[0].path, into + "/Q (2).txt");
+  EXPECT_EQ(report.written[1].path, into + "/Q (4).txt");
+  ASSERT_EQ(report.skipped.size(), 1u);
+  EXPECT_EQ(report.skipped[0].reason, SkipReason::already_there);
+  EXPECT_EQ(report.skipped[0].line, 3);
+  EXPECT_EQ(exit_status(report), 0);  // a question that is there already is no fault
+  EXPECT_EQ(testing::file_bytes(into + "/Q.txt"), "someone else's question\r\n");
+
+  report =
+      import_questions(kFiles, "Q,a,b,c,d,d\n", Format::csv, into, Mode::write, Overwrite::yes);
+  ASSERT_EQ(report.written.size(), 1u);
+  EXPECT_EQ(testing::file_bytes(into + "/Q.txt"), "Q\r\na\r\nb\r\nc\r\nd\r\nd\r\n");
+}
+
+TEST(ImportQuestions, DryRunWritesNothing) {
+  TempFolder folder;
+  const std::string into = (folder.path() / "new").string();
+  const ImportReport report = import_questions(kFiles, "Q\nA. 1\nB. 2\nC. 3\nD. 4\nANSWER: D\n",
+                                               Format::aiken, into, Mode::dry_run, Overwrite::no);
+  ASSERT_EQ(report.written.size(), 1u);
+  EXPECT_EQ(report.written[0].path, into + "/Q.txt");
+  EXPECT_FALSE(fs::exists(into));
+}
+
+TEST(ImportQuestions, InputThatIsNotTextIsRefusedWhole) {
+  const ImportReport report = import_questions(kFiles, std::string("a\0,b", 4), Format::csv,
+                                               "/nowhere", Mode::write, Overwrite::no);
+  EXPECT_EQ(report.refusal, check::DecodeRefusal::zero_bytes);
+  EXPECT_EQ(exit_status(report), 2);
+}
+
+TEST(ImportQuestions, AFolderThatCannotBeWrittenKeepsWhatItHolds) {
+  TempFolder folder;
+  const std::string into = folder.path().string();
+  folder.write("Q.txt", "old\r\n");
+  ASSERT_EQ(chmod(into.c_str(), 0555), 0);
+  const auto outcome = testing::check_as_nobody([&] {
+    const ImportReport report = import_questions(kFiles, "Q,a,b,c,d,a\nR,a,b,c,d,a\n", Format::csv,
+                                                 into, Mode::write, Overwrite::yes);
+    return report.written.empty() && report.skipped.size() == 2 &&
+           report.skipped[0].reason == SkipReason::write_failed && exit_status(report) == 1;
+  });
+  chmod(into.c_str(), 0700);
+  if (outcome == testing::AsNobody::cannot_drop_root) GTEST_SKIP() << "cannot become nobody";
+  EXPECT_EQ(outcome, testing::AsNobody::passed);
+  EXPECT_EQ(names_in(into), std::set<std::string>{"Q.txt"});
+  EXPECT_EQ(testing::file_bytes(into + "/Q.txt"), "old\r\n");
+}
+
+// Import → the quiz loads the question → the right option is judged right, the others wrong.
+TEST(ImportQuestions, TheQuizLoadsTheImportedQuestionAndJudgesItsAnswer) {
+  struct Row {
+    const char* name;
+    std::string input;
+    Format format;
+    int right;  // 0 to 3
+  };
+  const Row rows[] = {
+      {"CSV, answer by letter", "2+2=?,3,4,5,6,B\r\n", Format::csv, 1},
+      {"CSV, answer by text", "首都?,上海,广州,北京,深圳,北京\r\n", Format::csv, 2},
+      {"GBK CSV", gbk("\xEF\xBB\xBF首都?,上海,广州,北京,深圳,D\r\n"), Format::csv, 3},
+      {"TSV", "a, b?\tx\ty\tz\tw\tx\n", Format::tsv, 0},
+      {"Aiken", "Q\nA) 1\nB) 2\nC) 3\nD) 4\nANSWER: C\n", Format::aiken, 2},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    testing::TempRunDirectory files;
+    fs::create_directory(files.question_folder());
+    const ImportReport report = import_questions(
+        files, row.input, row.format, files.question_folder(), Mode::write, Overwrite::no);
+    ASSERT_EQ(report.written.size(), 1u);
+    for (int clicked = 0; clicked < 4; ++clicked) {
+      testing::FakeControls controls;
+      testing::FakeMessageBoxes boxes;
+      testing::FakeClock clock;
+      RandomSource random{clock};
+      load_question(controls, boxes, random, files);
+      check_answer(controls, boxes, kOptionButtons[static_cast<std::size_t>(clicked)]);
+      ASSERT_EQ(boxes.shown.size(), 1u);
+      EXPECT_EQ(gb18030_to_utf8(boxes.shown[0].text),
+                clicked == row.right ? "恭喜答对了" : "答错了");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quiz::import

@@ -1,0 +1,120 @@
+#include "quiz_import/sources.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+namespace quiz::import {
+
+void PrintTo(const Draft& d, std::ostream* out) {
+  *out << "{line " << d.line << ", problem " << static_cast<int>(d.problem) << ", detail "
+       << d.detail << ", \"" << d.question << "\", " << d.options.size() << " options, \""
+       << d.answer << "\"}";
+}
+
+// A draft with a problem is compared by where it is and what is wrong only.
+bool operator==(const Draft& a, const Draft& b) {
+  if (a.line != b.line || a.problem != b.problem || a.detail != b.detail) return false;
+  return a.problem != DraftProblem::none ||
+         (a.question == b.question && a.options == b.options && a.answer == b.answer);
+}
+
+namespace {
+
+using P = DraftProblem;
+
+Draft question(int line, std::string question, std::vector<std::string> options,
+               std::string answer) {
+  return {line, std::move(question), std::move(options), std::move(answer)};
+}
+Draft problem(int line, DraftProblem problem, int detail = 0) {
+  return {line, {}, {}, {}, problem, detail};
+}
+
+struct Row {
+  const char* name;
+  std::string input;
+  std::vector<Draft> drafts;
+};
+
+TEST(ReadTable, ReadsSpreadsheetCsv) {
+  const Row rows[] = {
+      {"plain rows, CR LF",
+       "q,a,b,c,d,B\r\nr,1,2,3,4,4\r\n",
+       {question(1, "q", {"a", "b", "c", "d"}, "B"), question(2, "r", {"1", "2", "3", "4"}, "4")}},
+      {"quoted commas and doubled quotes",
+       "\"北京, 上海?\",\"说\"\"好\"\"\",b,c,d,a\n",
+       {question(1, "北京, 上海?", {"说\"好\"", "b", "c", "d"}, "a")}},
+      {"spaces are part of a cell",
+       " q , a,b,c,d ,a\n",
+       {question(1, " q ", {" a", "b", "c", "d "}, "a")}},
+      {"no line end after the last row",
+       "q,a,b,c,d,a",
+       {question(1, "q", {"a", "b", "c", "d"}, "a")}},
+      {"blank lines and rows of empty cells give nothing",
+       "\r\n,,,,,\r\nq,a,b,c,d,a\r\n\r\n",
+       {question(3, "q", {"a", "b", "c", "d"}, "a")}},
+      {"empty cells after the sixth are dropped",
+       "q,a,b,c,d,a,,\n",
+       {question(1, "q", {"a", "b", "c", "d"}, "a")}},
+      {"a line break inside a quoted cell, and the line numbers after it",
+       "\"two\r\nlines\",a,b,c,d,a\r\nq,a,b,c,d,a\r\n",
+       {problem(1, P::line_break_in_cell), question(3, "q", {"a", "b", "c", "d"}, "a")}},
+      {"CR-only line ends count as lines",
+       "q,a,b,c,d,a\rr,a,b,c,d,b\r",
+       {question(1, "q", {"a", "b", "c", "d"}, "a"), question(2, "r", {"a", "b", "c", "d"}, "b")}},
+      {"too few cells", "q,a,b\n", {problem(1, P::too_few_columns, 3)}},
+      {"a comma left unquoted", "1,000 or 2,000?,a,b,c,d,a\n", {problem(1, P::too_many_columns)}},
+      {"a quote never closed swallows the rest",
+       "\"q,a,b,c,d,a\nr,a,b,c,d,a\n",
+       {problem(1, P::line_break_in_cell)}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(read_table(row.input, Delimiter::comma), row.drafts);
+  }
+}
+
+TEST(ReadTable, ReadsTsvWithEmptyCellsInPlace) {
+  EXPECT_EQ(read_table("q\ta, b\t\tc\td\tc\r\n", Delimiter::tab),
+            std::vector<Draft>{question(1, "q", {"a, b", "", "c", "d"}, "c")});
+  EXPECT_EQ(read_table("\"a\tb\"\t1\t2\t3\t4\t1\n", Delimiter::tab),
+            std::vector<Draft>{question(1, "a\tb", {"1", "2", "3", "4"}, "1")});
+}
+
+TEST(ReadAiken, ReadsQuestionsAndNamesWhatIsWrong) {
+  const Row rows[] = {
+      {"two questions, both option styles, surrounding spaces dropped",
+       "What is 2+2? \nA. 3\nB) 4\nC. 5\nD. 6\nANSWER: B\n\n  Q2\r\nA. a\r\nB. b\r\nC. c\r\nD. "
+       "d\r\nanswer: d\r\n",
+       {question(1, "What is 2+2?", {"3", "4", "5", "6"}, "4"),
+        question(8, "Q2", {"a", "b", "c", "d"}, "d")}},
+      {"five options",
+       "Q\nA. 1\nB. 2\nC. 3\nD. 4\nE. 5\nANSWER: A\n",
+       {problem(1, P::option_count, 5)}},
+      {"three options", "Q\nA. 1\nB. 2\nC. 3\nANSWER: A\n", {problem(1, P::option_count, 3)}},
+      {"the question goes on over two lines, then the next question is read",
+       "Q\nmore\nA. 1\nB. 2\nC. 3\nD. 4\nANSWER: A\n\nR\nA. 1\nB. 2\nC. 3\nD. 4\nANSWER: C\n",
+       {problem(1, P::unexpected_line, 2), question(9, "R", {"1", "2", "3", "4"}, "3")}},
+      {"options out of order",
+       "Q\nA. 1\nC. 2\nB. 3\nD. 4\nANSWER: A\n",
+       {problem(1, P::unexpected_line, 3)}},
+      {"no ANSWER line before the blank line",
+       "Q\nA. 1\nB. 2\nC. 3\nD. 4\n\n",
+       {problem(1, P::no_answer_line)}},
+      {"no ANSWER line at the end", "Q\nA. 1\nB. 2\nC. 3\nD. 4", {problem(1, P::no_answer_line)}},
+      {"answer letter beyond D",
+       "Q\nA. 1\nB. 2\nC. 3\nD. 4\nANSWER: E\n",
+       {problem(1, P::answer_not_an_option)}},
+      {"answer that is not a letter",
+       "Q\nA. 1\nB. 2\nC. 3\nD. 4\nANSWER: 1\n",
+       {problem(1, P::answer_not_an_option)}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(read_aiken(row.input), row.drafts);
+  }
+}
+
+}  // namespace
+}  // namespace quiz::import
