@@ -35,7 +35,7 @@ in_build bash -c "cd '$source_dir' && scripts/install-deps && cmake --workflow -
 package=$(cd "$build_root$source_dir/build/package" && ls quiz_*.deb)
 
 step "lintian $package"
-in_build dpkg-deb --info "$source_dir/build/package/$package" | sed -n '/Package:/,$p'
+echo "Depends: $(in_build dpkg-deb --field "$source_dir/build/package/$package" Depends)"
 # Every tag is shown, down to the pedantic ones; errors and warnings fail the test.
 in_build lintian --display-info --pedantic --fail-on error,warning \
   "$source_dir/build/package/$package" || fail "lintian finds errors or warnings in $package"
