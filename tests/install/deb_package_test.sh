@@ -90,11 +90,7 @@ grep -q 'Map State: IsViewable' <<<"$info" && grep -q 'Width: 778' <<<"$info" &&
   grep -q 'Height: 401' <<<"$info" || fail "the window is not shown at 778 × 401: $info"
 sleep 0.5
 in_display xdotool key Escape
-for _ in $(seq 100); do
-  kill -0 "$quiz_job" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$quiz_job" 2>/dev/null && fail "Esc did not close the installed quiz"
+timeout 10 tail --pid="$quiz_job" -f /dev/null || fail "Esc did not close the installed quiz"
 status=0
 wait "$quiz_job" || status=$?
 [ "$status" -eq 0 ] || fail "the installed quiz exited with status $status after Esc"
