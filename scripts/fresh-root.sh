@@ -30,6 +30,8 @@ fresh_root_create() {
   local mirror security
   mirror=$(fresh_root_mirror main)
   security=$(fresh_root_mirror security)
+  # apt inside downloads as the user _apt, who must be able to reach the root's folders.
+  chmod 755 "$root"
   debootstrap --variant=minbase ${include:+--include="$include"} "$suite" "$root" "$mirror" \
     >"$root.debootstrap.log" 2>&1 || {
     tail -n 30 "$root.debootstrap.log" >&2
@@ -68,9 +70,13 @@ fresh_root_remove() {
   local root=$1 mount_point
   [ -d "$root" ] || return 0
   root=$(realpath "$root")
-  # shellcheck disable=SC2046
-  kill -9 $(fresh_root_processes "$root") 2>/dev/null
-  sleep 0.5
+  local processes
+  processes=$(fresh_root_processes "$root")
+  if [ -n "$processes" ]; then
+    # shellcheck disable=SC2086
+    kill -9 $processes 2>/dev/null || true
+    sleep 0.5
+  fi
   for mount_point in dev/pts dev sys proc; do
     if mountpoint -q "$root/$mount_point"; then
       umount "$root/$mount_point" 2>/dev/null || umount -l "$root/$mount_point"

@@ -10,6 +10,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "support/gb18030_editions.h"
+
 namespace quiz {
 namespace {
 
@@ -45,39 +47,25 @@ iconv_t shared_converter(const char* to, const char* from) {
   return converters.back().handle.get();
 }
 
-// What to do with input that the converter cannot take at the given point: the bytes to write
-// instead and how many input bytes they stand for, or nothing to fail the whole conversion.
-struct Substitute {
-  std::string_view output;
-  std::size_t input_length{};
-};
 using Fallback = std::optional<Substitute> (*)(std::string_view rest);
+using Span = std::size_t (*)(std::string_view input);
 
-// The 24 private-use characters that GB18030-2005 codes in two bytes. Later versions of the
-// standard gave those codes to standard characters, and the system's converter may then have no
-// code at all for the private-use character (glibc before 2.38 has none). They are written with
-// their GB18030-2005 codes, as Windows code page 54936 writes them, so that valid UTF-8 always
-// converts completely.
-struct PrivateUseCode {
-  std::string_view utf8;
-  std::string_view gb18030;
-};
-constexpr PrivateUseCode kPrivateUseCodes[] = {
-    {"\xEE\x9E\x8D", "\xA6\xD9"}, {"\xEE\x9E\x8E", "\xA6\xDA"}, {"\xEE\x9E\x8F", "\xA6\xDB"},
-    {"\xEE\x9E\x90", "\xA6\xDC"}, {"\xEE\x9E\x91", "\xA6\xDD"}, {"\xEE\x9E\x92", "\xA6\xDE"},
-    {"\xEE\x9E\x93", "\xA6\xDF"}, {"\xEE\x9E\x94", "\xA6\xEC"}, {"\xEE\x9E\x95", "\xA6\xED"},
-    {"\xEE\x9E\x96", "\xA6\xF3"}, {"\xEE\xA0\x96", "\xFE\x51"}, {"\xEE\xA0\x97", "\xFE\x52"},
-    {"\xEE\xA0\x98", "\xFE\x53"}, {"\xEE\xA0\x9E", "\xFE\x59"}, {"\xEE\xA0\xA6", "\xFE\x61"},
-    {"\xEE\xA0\xAB", "\xFE\x66"}, {"\xEE\xA0\xAC", "\xFE\x67"}, {"\xEE\xA0\xB1", "\xFE\x6C"},
-    {"\xEE\xA0\xB2", "\xFE\x6D"}, {"\xEE\xA0\xBB", "\xFE\x76"}, {"\xEE\xA1\x83", "\xFE\x7E"},
-    {"\xEE\xA1\x94", "\xFE\x90"}, {"\xEE\xA1\x95", "\xFE\x91"}, {"\xEE\xA1\xA4", "\xFE\xA0"},
-};
-
-std::optional<Substitute> private_use_code(std::string_view rest) {
-  for (const PrivateUseCode& code : kPrivateUseCodes) {
-    if (rest.starts_with(code.utf8)) return Substitute{code.gb18030, code.utf8.size()};
+// iconv on the first `span` bytes of the input, those the system's converter can be given as
+// they are. Where the span ends before the input does, the converter stops as on a character it
+// has no code for, and the caller's substitute takes over.
+std::size_t iconv_span(iconv_t converter, char** in, std::size_t* in_left, char** out,
+                       std::size_t* out_left, std::size_t span) {
+  const std::size_t held_back = *in_left - span;
+  std::size_t left = span;
+  const std::size_t result = iconv(converter, in, &left, out, out_left);
+  const int error = errno;
+  *in_left = left + held_back;
+  if (held_back == 0 || (result == static_cast<std::size_t>(-1) && error == E2BIG)) {
+    errno = error;
+    return result;
   }
-  return std::nullopt;
+  errno = EILSEQ;
+  return static_cast<std::size_t>(-1);
 }
 
 // Converts all of `input`. The result reserves `expected_size` bytes up front and is filled
@@ -85,7 +73,7 @@ std::optional<Substitute> private_use_code(std::string_view rest) {
 // it writes. Input that the converter rejects is handed to `fallback`; without a substitute from
 // it the conversion ends with no result.
 std::optional<std::string> convert(std::string_view input, const char* to, const char* from,
-                                   std::size_t expected_size, Fallback fallback) {
+                                   std::size_t expected_size, Span span, Fallback fallback) {
   iconv_t converter = shared_converter(to, from);
   if (!converter) return std::nullopt;
   std::string output;
@@ -96,7 +84,7 @@ std::optional<std::string> convert(std::string_view input, const char* to, const
   for (;;) {
     char* out = chunk;
     std::size_t out_left = sizeof chunk;
-    std::size_t result = iconv(converter, &in, &in_left, &out, &out_left);
+    std::size_t result = iconv_span(converter, &in, &in_left, &out, &out_left, span({in, in_left}));
     int error = errno;
     output.append(chunk, sizeof chunk - out_left);
     if (result != static_cast<std::size_t>(-1)) return output;
@@ -113,8 +101,6 @@ std::optional<std::string> convert(std::string_view input, const char* to, const
 // outgrown. Only the pages the output fills are ever touched.
 std::size_t gb18030_size_bound(std::size_t utf8_size) { return 2 * utf8_size; }
 
-std::optional<Substitute> nothing(std::string_view) { return std::nullopt; }
-
 // Each byte that does not decode becomes one replacement character.
 std::optional<Substitute> question_mark(std::string_view rest) {
   if (rest.empty()) return std::nullopt;
@@ -124,9 +110,13 @@ std::optional<Substitute> replacement_character(std::string_view rest) {
   if (rest.empty()) return std::nullopt;
   return Substitute{"\xEF\xBF\xBD", 1};
 }
-std::optional<Substitute> private_use_code_or_question_mark(std::string_view rest) {
-  if (std::optional<Substitute> code = private_use_code(rest)) return code;
+std::optional<Substitute> edition_code_or_question_mark(std::string_view rest) {
+  if (std::optional<Substitute> code = gb18030_code_of_edition_character(rest)) return code;
   return question_mark(rest);
+}
+std::optional<Substitute> edition_character_or_replacement(std::string_view rest) {
+  if (std::optional<Substitute> character = utf8_of_edition_code(rest)) return character;
+  return replacement_character(rest);
 }
 
 }  // namespace
@@ -158,15 +148,17 @@ Utf8ToGb18030Stream::Outcome Utf8ToGb18030Stream::convert(const char*& in, std::
     char* out = chunk;
     std::size_t out_left = sizeof chunk;
     char* input = const_cast<char*>(in);
-    std::size_t result = iconv(converter_->handle.get(), &input, &in_left, &out, &out_left);
+    std::size_t result = iconv_span(converter_->handle.get(), &input, &in_left, &out, &out_left,
+                                    utf8_span_for_converter({in, in_left}));
     int error = errno;
     in = input;
     output_.append(chunk, sizeof chunk - out_left);
     if (result != static_cast<std::size_t>(-1)) return Outcome::converted;
     if (error == E2BIG) continue;
     if (error == EINVAL) return Outcome::incomplete;
-    // A character that the converter has no code for, though GB18030-2005 has one.
-    std::optional<Substitute> substitute = private_use_code({in, in_left});
+    // A character that the system's converter has no code for, or another code than the
+    // quiz writes.
+    std::optional<Substitute> substitute = gb18030_code_of_edition_character({in, in_left});
     if (!substitute) return Outcome::invalid;
     output_.append(substitute->output);
     in += substitute->input_length;
@@ -222,17 +214,19 @@ std::optional<Bytes> utf8_to_gb18030(std::string_view utf8) {
 }
 
 std::optional<std::string> gb18030_to_utf8(std::string_view gb18030) {
-  return convert(gb18030, "UTF-8", "GB18030", gb18030.size() + gb18030.size() / 2 + 4, nothing);
+  return convert(gb18030, "UTF-8", "GB18030", gb18030.size() + gb18030.size() / 2 + 4,
+                 gb18030_span_for_converter, utf8_of_edition_code);
 }
 
 Text utf8_to_gb18030_lossy(std::string_view utf8) {
-  return convert(utf8, "GB18030", "UTF-8", gb18030_size_bound(utf8.size()),
-                 private_use_code_or_question_mark)
+  return convert(utf8, "GB18030", "UTF-8", gb18030_size_bound(utf8.size()), utf8_span_for_converter,
+                 edition_code_or_question_mark)
       .value_or(Text{});
 }
 
 std::string gb18030_to_utf8_lossy(std::string_view gb18030) {
-  return convert(gb18030, "UTF-8", "GB18030", gb18030.size() * 2, replacement_character)
+  return convert(gb18030, "UTF-8", "GB18030", gb18030.size() * 2, gb18030_span_for_converter,
+                 edition_character_or_replacement)
       .value_or(std::string{});
 }
 

@@ -1,8 +1,12 @@
 #include "support/encoding.h"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
 
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace quiz {
 namespace {
@@ -29,8 +33,9 @@ std::string utf8_of(char32_t code) {
 }
 
 // GB18030 has a code for every character, so no valid UTF-8 may fail to convert, whatever the
-// version of the system's converter.
-TEST(Utf8ToGb18030, EveryUnicodeCharacterConverts) {
+// version of the system's converter. Every character reads back as itself, which is what the
+// window shows, and so two texts are equal after conversion exactly when they were before.
+TEST(Utf8ToGb18030, EveryUnicodeCharacterConvertsAndReadsBackAsItself) {
   std::string all;
   for (char32_t code = 1; code <= 0x10FFFF; ++code) {
     if (code >= 0xD800 && code <= 0xDFFF) continue;  // surrogates are not characters
@@ -39,10 +44,69 @@ TEST(Utf8ToGb18030, EveryUnicodeCharacterConverts) {
   std::optional<Bytes> converted = utf8_to_gb18030(all);
   ASSERT_TRUE(converted.has_value());
   EXPECT_EQ(converted->find('\0'), Bytes::npos);
-  // Read back and written again, the text stays the same.
   std::optional<std::string> back = gb18030_to_utf8(*converted);
   ASSERT_TRUE(back.has_value());
-  EXPECT_TRUE(utf8_to_gb18030(*back) == converted);
+  EXPECT_TRUE(*back == all);
+  EXPECT_EQ(gb18030_to_utf8_lossy(*converted), all);
+}
+
+// The characters on which editions of GB18030 disagree, beside the characters that an edition or
+// a version of the system's converter puts on the same code.
+TEST(Utf8ToGb18030, CharactersThatShareACodeInSomeEditionStayApart) {
+  const std::pair<char32_t, char32_t> pairs[] = {
+      {0xE78D, 0xFE10},  {0xE796, 0xFE19},  {0xE81E, 0x9FB4},  {0xE864, 0x9FBB},
+      {0xE816, 0x20087}, {0xE817, 0x20089}, {0xE818, 0x200CC}, {0xE831, 0x215D7},
+      {0xE83B, 0x2298F}, {0xE855, 0x241FE}, {0xE7C7, 0x1E3F},
+  };
+  for (auto [one, other] : pairs) {
+    SCOPED_TRACE(::testing::Message() << std::hex << "U+" << static_cast<unsigned>(one) << " and U+"
+                                      << static_cast<unsigned>(other));
+    const std::optional<Bytes> first = utf8_to_gb18030(utf8_of(one));
+    const std::optional<Bytes> second = utf8_to_gb18030(utf8_of(other));
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(*first, *second);
+    EXPECT_EQ(gb18030_to_utf8(*first), utf8_of(one));
+    EXPECT_EQ(gb18030_to_utf8(*second), utf8_of(other));
+    // Text typed into the window is converted by the lossy conversion, and must agree.
+    EXPECT_EQ(utf8_to_gb18030_lossy(utf8_of(one)), *first);
+    EXPECT_EQ(utf8_to_gb18030_lossy(utf8_of(other)), *second);
+  }
+}
+
+// What the system's converter gives, or nothing.
+std::optional<Bytes> system_gb18030(const std::string& utf8) {
+  iconv_t converter = iconv_open("GB18030", "UTF-8");
+  char output[16];
+  char* in = const_cast<char*>(utf8.data());
+  std::size_t in_left = utf8.size();
+  char* out = output;
+  std::size_t out_left = sizeof output;
+  const std::size_t result = iconv(converter, &in, &in_left, &out, &out_left);
+  iconv_close(converter);
+  if (result == static_cast<std::size_t>(-1)) return std::nullopt;
+  return Bytes(output, out);
+}
+
+// Where the system's converter has a code of its own for each of the characters the editions
+// disagree on (glibc 2.38 and later), the quiz writes exactly its codes.
+TEST(Utf8ToGb18030, WhereTheSystemConverterHasEveryCodeTheQuizWritesTheSame) {
+  std::vector<char32_t> codes{0xE816,  0xE817,  0xE818,  0xE831,  0xE83B,  0xE855, 0xE81E,
+                              0xE826,  0xE82B,  0xE82C,  0xE832,  0xE843,  0xE854, 0xE864,
+                              0x20087, 0x20089, 0x200CC, 0x215D7, 0x2298F, 0x241FE};
+  for (char32_t code = 0xE78D; code <= 0xE796; ++code) codes.push_back(code);
+  std::set<Bytes> distinct;
+  for (char32_t code : codes) {
+    const std::optional<Bytes> system = system_gb18030(utf8_of(code));
+    if (!system)
+      GTEST_SKIP() << "this system's converter has no code for U+" << std::hex
+                   << static_cast<unsigned>(code);
+    distinct.insert(*system);
+  }
+  if (distinct.size() < codes.size()) GTEST_SKIP() << "this system's converter shares codes";
+  for (char32_t code : codes) {
+    SCOPED_TRACE(::testing::Message() << std::hex << "U+" << static_cast<unsigned>(code));
+    EXPECT_EQ(utf8_to_gb18030(utf8_of(code)), system_gb18030(utf8_of(code)));
+  }
 }
 
 struct CodeCase {
@@ -51,6 +115,7 @@ struct CodeCase {
   std::optional<Bytes> gb18030;
 };
 
+// Codes that every edition of GB18030 shares, and input that is not UTF-8.
 TEST(Utf8ToGb18030, Codes) {
   const CodeCase cases[] = {
       {"ASCII", "a\r\n", "a\r\n"},
@@ -58,14 +123,12 @@ TEST(Utf8ToGb18030, Codes) {
       {"four-byte code", "\u00E9", "\xA8\xA6"},
       {"supplementary plane", "\U00010000", "\x90\x30\x81\x30"},
       {"byte-order mark", "\uFEFF", "\x84\x31\x95\x33"},
-      {"private use, first of the vertical forms", "\uE78D", "\xA6\xD9"},
-      {"private use, last of the vertical forms", "\uE796", "\xA6\xF3"},
-      {"private use, row FE", "\uE81E", "\xFE\x59"},
-      {"private use, last of row FE", "\uE864", "\xFE\xA0"},
-      {"private use among text", "甲\uE795乙", "\xBC\xD7\xA6\xED\xD2\xD2"},
+      {"right, after a space", " √", "\x20\xA1\xCC"},
+      {"wrong, after a space", " ×", "\x20\xA1\xC1"},
       {"private use the converter always had", "\uE000", "\xAA\xA1"},
       {"surrogate", "\xED\xA0\x80", std::nullopt},
       {"cut off after a private-use character", "\uE78D\xE4\xB8", std::nullopt},
+      {"cut off before a supplementary character", "\xE4\xB8\xF0\xA0\x82\x87", std::nullopt},
       {"stray continuation byte", "a\x80", std::nullopt},
   };
   for (const CodeCase& c : cases) {
@@ -76,8 +139,12 @@ TEST(Utf8ToGb18030, Codes) {
 
 TEST(Utf8ToGb18030Lossy, BadBytesBecomeQuestionMarksAndTheRestConverts) {
   EXPECT_EQ(utf8_to_gb18030_lossy("\xCE\xCA\xCC\xE2.txt"), "????.txt");
-  EXPECT_EQ(utf8_to_gb18030_lossy("问\xFF\uE78D"), "\xCE\xCA?\xA6\xD9");
+  EXPECT_EQ(utf8_to_gb18030_lossy("问\xFF\uE78D"), "\xCE\xCA?" + *utf8_to_gb18030("\uE78D"));
   EXPECT_EQ(utf8_to_gb18030_lossy("a\xE4\xB8"), "a??");
+}
+
+TEST(Gb18030ToUtf8Lossy, BadBytesBecomeReplacementCharacters) {
+  EXPECT_EQ(gb18030_to_utf8_lossy("\xCE\xCA\xFF" + *utf8_to_gb18030("\uE816")), "问\uFFFD\uE816");
 }
 
 }  // namespace

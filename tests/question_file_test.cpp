@@ -100,6 +100,9 @@ TEST(QuestionFile, ConversionInPiecesEqualsConversionOfTheWhole) {
       "ab\0问",
       "a\xEE\x9E\x8D"
       "b",  // a private-use character the system's converter may have no code for
+      "a\xF0\xA0\x82\x87"
+      "b\xEE\xA0\x96",  // a supplementary character an older converter writes as its twin
+      "\xF0\xA0\x82\xF0\xA0\x82\x87",  // the same after a cut-off character
   };
   for (std::string_view input : inputs) {
     const std::optional<Bytes> whole = utf8_to_gb18030(input);

@@ -32,27 +32,17 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A display of our own, at a number that no desktop uses, picked at random so that tests running
-# at the same time do not share one. A number is taken when its lock file exists or something
-# answers there already (servers of other containers share the abstract socket names but not
-# /tmp); a server that cannot have its number ends at once, and another number is tried.
-for _ in $(seq 10); do
-  display=":$((200 + RANDOM % 700))"
-  [ -e "/tmp/.X${display#:}-lock" ] && continue
-  xwininfo -display "$display" -root >/dev/null 2>&1 && continue
-  Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >"$run/xvfb.log" 2>&1 &
-  server=$!
-  for _ in $(seq 50); do
-    kill -0 "$server" 2>/dev/null || break
-    xwininfo -display "$display" -root >/dev/null 2>&1 && break
-    sleep 0.1
-  done
-  sleep 0.2
-  kill -0 "$server" 2>/dev/null && xwininfo -display "$display" -root >/dev/null 2>&1 && break
-  kill "$server" 2>/dev/null || true
-  server=
+# A display of our own. Xvfb picks a free number itself and writes it to the descriptor given by
+# -displayfd only once it accepts connections, so nothing connects before the server is ready.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$run/display" >"$run/xvfb.log" 2>&1 &
+server=$!
+for _ in $(seq 200); do
+  grep -q '^[0-9][0-9]*$' "$run/display" 2>/dev/null && break
+  kill -0 "$server" 2>/dev/null || break
+  sleep 0.05
 done
-[ -n "$server" ] || fail "Xvfb did not start: $(cat "$run/xvfb.log")"
+grep -q '^[0-9][0-9]*$' "$run/display" || fail "Xvfb did not start: $(cat "$run/xvfb.log")"
+display=":$(cat "$run/display")"
 export DISPLAY=$display
 root=$(xwininfo -root | sed -n 's/.*Window id: \(0x[0-9a-f]*\).*/\1/p')
 
