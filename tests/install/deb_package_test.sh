@@ -107,11 +107,11 @@ cp "$here/../accessibility/atspi_test.sh" "$here/../accessibility/atspi_check.py
 in_bare bash -c 'cd /tmp && /tmp/check/atspi_test.sh /usr/bin/quiz' ||
   fail "answering a question in the installed quiz failed"
 for page in quiz quiz-check; do
-  text=$(in_bare env MANWIDTH=80 man --warnings -l "/usr/share/man/man1/$page.1.gz" 2>&1) ||
-    fail "man -l $page.1.gz failed: $text"
-  grep -q 'EXIT STATUS' <<<"$text" && grep -q 'SEE ALSO' <<<"$text" ||
-    fail "$page(1) has no EXIT STATUS or SEE ALSO: $text"
-  ! grep -q 'warning' <<<"$text" || fail "man warns about $page(1): $text"
+  text=$(in_bare env MANWIDTH=80 man --warnings -l "/usr/share/man/man1/$page.1.gz" 2>"$install_root/tmp/man.warnings") ||
+    fail "man -l $page.1.gz failed: $(cat "$install_root/tmp/man.warnings")"
+  [ ! -s "$install_root/tmp/man.warnings" ] || fail "man warns about $page(1): $(cat "$install_root/tmp/man.warnings")"
+  grep -q '^EXIT STATUS$' <<<"$text" && grep -q '^SEE ALSO$' <<<"$text" && grep -q 文本 <<<"$text" ||
+    fail "$page(1) has no EXIT STATUS or SEE ALSO, or does not show the folder 文本: $text"
 done
 in_bare man -P cat quiz-check 2>/dev/null | grep -q -- '--help' || fail "man quiz-check does not show the page"
 echo "both manual pages read without warnings; man quiz-check finds its page"

@@ -51,7 +51,7 @@ for page in quiz quiz-check; do
   done
 done
 shown=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$prefix/share/man/man1/quiz-check.1.gz")
-for text in OPTIONS EXAMPLES --help --version 'no file has an error'; do
+for text in OPTIONS EXAMPLES --help --version 'no file has an error' '文本 beside'; do
   grep -q -- "$text" <<<"$shown" || fail "quiz-check(1) does not show $text from quiz-check --help"
 done
 
