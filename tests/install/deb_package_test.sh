@@ -44,7 +44,7 @@ step "installing $package on a bare $suite"
 install_root=$(mktemp -d "$(dirname "$build_root")/quiz-package-$suite.XXXXXX")
 server=
 cleanup() {
-  [ -z "$server" ] || kill "$server" 2>/dev/null
+  if [ -n "$server" ]; then kill "$server" 2>/dev/null || true; fi
   fresh_root_remove "$install_root"
 }
 trap cleanup EXIT
@@ -122,4 +122,6 @@ in_bare env DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq quiz >/dev/null
 [ -z "$(in_bare dpkg --audit)" ] || fail "dpkg --audit finds packages left half done"
 [ ! -e "$install_root/usr/lib/quiz" ] && [ ! -e "$install_root/usr/bin/quiz" ] &&
   [ ! -e "$install_root/usr/share/man/man1/quiz.1.gz" ] || fail "removing the package left files behind"
+trap - EXIT
+cleanup || fail "could not remove the root $install_root"
 echo "the package passed lintian, installed on a bare $suite, ran, and was removed again"
