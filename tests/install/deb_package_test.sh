@@ -52,11 +52,10 @@ fresh_root_create "$install_root" "$suite"
 in_bare() { fresh_root_run "$install_root" "$@"; }
 cp "$build_root$source_dir/build/package/$package" "$install_root/tmp/"
 in_bare bash -c "cd /tmp && apt-get update -qq && DEBIAN_FRONTEND=noninteractive \
-  apt-get install -y -qq --no-install-recommends ./$package" >"$install_root.apt.log" 2>&1 || {
-  cat "$install_root.apt.log" >&2
+  apt-get install -y -qq --no-install-recommends ./$package" >"$install_root/tmp/apt.log" 2>&1 || {
+  cat "$install_root/tmp/apt.log" >&2
   fail "apt-get install ./$package failed"
 }
-rm -f "$install_root.apt.log"
 
 [ -x "$install_root/usr/lib/quiz/quiz" ] && [ -x "$install_root/usr/lib/quiz/quiz-check" ] &&
   [ -d "$install_root/usr/lib/quiz/文本" ] || fail "/usr/lib/quiz does not hold quiz, quiz-check and 文本"
