@@ -10,7 +10,7 @@ here=$(dirname "$0")
 
 # Debian's python3-gi exists for the system's Python only.
 python=/usr/bin/python3
-for tool in dbus-run-session xvfb-run "$python" /usr/libexec/at-spi-bus-launcher; do
+for tool in dbus-run-session Xvfb "$python" /usr/libexec/at-spi-bus-launcher; do
   if ! command -v "$tool" >/dev/null; then
     echo "SKIP: $tool is not installed (scripts/install-deps installs it)"
     exit 77
@@ -22,5 +22,5 @@ if ! "$python" -c 'import gi; gi.require_version("Atspi", "2.0"); from gi.reposi
 fi
 
 unset QT_QPA_PLATFORM
-exec dbus-run-session -- xvfb-run -a -s "-screen 0 1280x1024x24" \
+exec dbus-run-session -- "$here/../../scripts/with-display" 1280x1024x24 -- \
   "$python" "$here/atspi_check.py" "$quiz"

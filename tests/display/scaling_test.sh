@@ -6,7 +6,7 @@
 set -euo pipefail
 screenshot=$1
 export QUIZ_PROGRAM=$2
-for tool in xvfb-run xdotool xwininfo import identify; do
+for tool in Xvfb xdotool xwininfo import identify; do
   if ! command -v "$tool" >/dev/null; then
     echo "SKIP: $tool is not installed (scripts/install-deps installs it)"
     exit 77

@@ -15,6 +15,7 @@ output=$3
 window_manager=${4:-}
 shots=quiz_window${window_manager:+_$window_manager}
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+source "$(dirname "$0")/../../scripts/virtual-display.sh"
 
 fail() {
   echo "FAIL: $*" >&2
@@ -23,27 +24,19 @@ fail() {
 
 run=$(mktemp -d)
 pid=
-server=
 manager=
 cleanup() {
   set +e
-  for process in $pid $manager $server; do kill "$process" 2>/dev/null; done
+  for process in $pid $manager; do
+    kill "$process" 2>/dev/null
+    wait "$process" 2>/dev/null
+  done
+  stop_virtual_display
   rm -rf "$run"
 }
 trap cleanup EXIT
 
-# A display of our own. Xvfb picks a free number itself and writes it to the descriptor given by
-# -displayfd only once it accepts connections, so nothing connects before the server is ready.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$run/display" >"$run/xvfb.log" 2>&1 &
-server=$!
-for _ in $(seq 200); do
-  grep -q '^[0-9][0-9]*$' "$run/display" 2>/dev/null && break
-  kill -0 "$server" 2>/dev/null || break
-  sleep 0.05
-done
-grep -q '^[0-9][0-9]*$' "$run/display" || fail "Xvfb did not start: $(cat "$run/xvfb.log")"
-display=":$(cat "$run/display")"
-export DISPLAY=$display
+start_virtual_display 1024x768x24 "$run/xvfb.log" || fail "Xvfb did not start: $(cat "$run/xvfb.log")"
 root=$(xwininfo -root | sed -n 's/.*Window id: \(0x[0-9a-f]*\).*/\1/p')
 
 if [ -n "$window_manager" ]; then
