@@ -69,16 +69,18 @@ in_bare bash -c 'cd / && quiz-check' >/dev/null || fail "the installed quiz-chec
 # server through its abstract socket, which the two roots share. So the bare root holds nothing
 # but the package and what its Depends brought in when the quiz starts there.
 step "starting the installed quiz on a display of the build root"
-display=":$((200 + RANDOM % 700))"
-in_build bash -c 'echo $$ >/tmp/quiz-xvfb.pid && exec Xvfb "$0" -screen 0 1280x1024x24 -nolisten tcp' \
-  "$display" >/dev/null 2>&1 &
-in_display() { in_build env DISPLAY="$display" "$@"; }
-for _ in $(seq 50); do
-  in_display xwininfo -root >/dev/null 2>&1 && break
+# The display's number and the server's process, written by the build root's shell once Xvfb
+# listens.
+rm -f "$build_root/tmp/quiz-xvfb"
+in_build bash -c "cd '$source_dir' && source scripts/virtual-display.sh &&
+  start_virtual_display 1280x1024x24 /tmp/quiz-xvfb.log &&
+  echo \"\$DISPLAY \$virtual_display_server\" >/tmp/quiz-xvfb && wait" >/dev/null 2>&1 &
+for _ in $(seq 100); do
+  [ -s "$build_root/tmp/quiz-xvfb" ] && break
   sleep 0.1
 done
-in_display xwininfo -root >/dev/null 2>&1 || fail "Xvfb did not start on $display"
-server=$(cat "$build_root/tmp/quiz-xvfb.pid")
+read -r display server <"$build_root/tmp/quiz-xvfb" || fail "Xvfb did not start in the build root"
+in_display() { in_build env DISPLAY="$display" "$@"; }
 # The job's status is the quiz's: chroot, env and bash each hand the process on to the next.
 in_bare env DISPLAY="$display" bash -c 'cd / && exec /usr/bin/quiz' &
 quiz_job=$!
@@ -101,14 +103,17 @@ step "answering a question and reading the manual pages"
 in_bare bash -c 'DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
   man-db xvfb xauth dbus-daemon at-spi2-core python3-pyatspi' >/dev/null 2>&1 ||
   fail "installing the test tools into the bare root failed"
-mkdir "$install_root/tmp/check"
-cp "$here/../accessibility/atspi_test.sh" "$here/../accessibility/atspi_check.py" "$install_root/tmp/check/"
-in_bare bash -c 'cd /tmp && /tmp/check/atspi_test.sh /usr/bin/quiz' ||
+# The screen reader check with the display scripts it uses, in their places.
+mkdir -p "$install_root/tmp/check/tests"
+cp -r "$here/../accessibility" "$install_root/tmp/check/tests/"
+cp -r "$here/../../scripts" "$install_root/tmp/check/"
+in_bare bash -c 'cd /tmp && /tmp/check/tests/accessibility/atspi_test.sh /usr/bin/quiz' ||
   fail "answering a question in the installed quiz failed"
+warnings=$install_root/tmp/man.warnings
 for page in quiz quiz-check; do
-  text=$(in_bare env MANWIDTH=80 man --warnings -l "/usr/share/man/man1/$page.1.gz" 2>"$install_root/tmp/man.warnings") ||
-    fail "man -l $page.1.gz failed: $(cat "$install_root/tmp/man.warnings")"
-  [ ! -s "$install_root/tmp/man.warnings" ] || fail "man warns about $page(1): $(cat "$install_root/tmp/man.warnings")"
+  text=$(in_bare env MANWIDTH=80 man --warnings -l "/usr/share/man/man1/$page.1.gz" 2>"$warnings") ||
+    fail "man -l $page.1.gz failed: $(cat "$warnings")"
+  [ ! -s "$warnings" ] || fail "man warns about $page(1): $(cat "$warnings")"
   grep -q '^EXIT STATUS$' <<<"$text" && grep -q '^SEE ALSO$' <<<"$text" && grep -q 文本 <<<"$text" ||
     fail "$page(1) has no EXIT STATUS or SEE ALSO, or does not show the folder 文本: $text"
 done
