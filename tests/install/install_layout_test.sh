@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and checks the layout: the programs and 文本 in an
-# app folder of their own, relative launcher links in bin, the desktop files in share; and that
+# app folder of their own, relative launcher links in bin, the desktop files, manual pages,
+# copyright file and changelog in share, the manual pages readable without warnings; and that
 # quiz-check started through its link finds the installed 文本 with no argument, which is where
 # the quiz looks too.
 # Arguments: the build folder, the folder of the sample question bank, the application ID.
@@ -32,8 +33,30 @@ cmp -s "$sample/$(head -n1 <<<"$expected")" "$app/文本/$(head -n1 <<<"$expecte
 
 for file in "share/applications/$app_id.desktop" "share/metainfo/$app_id.metainfo.xml" \
   "share/icons/hicolor/16x16/apps/$app_id.png" "share/icons/hicolor/32x32/apps/$app_id.png" \
-  "share/icons/hicolor/48x48/apps/$app_id.png" "share/icons/hicolor/scalable/apps/$app_id.svg"; do
+  "share/icons/hicolor/48x48/apps/$app_id.png" "share/icons/hicolor/scalable/apps/$app_id.svg" \
+  share/doc/quiz/copyright share/doc/quiz/changelog.gz; do
   [ -f "$prefix/$file" ] || fail "$file is not installed"
+done
+
+# The manual pages read without a warning from man, and the help's sections and options all
+# reach quiz-check(1).
+for page in quiz quiz-check quiz-import; do
+  file="$prefix/share/man/man1/$page.1.gz"
+  [ -f "$file" ] || fail "$page(1) is not installed"
+  shown=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$file" 2>"$prefix/man.warnings") ||
+    fail "man -l $file failed: $(cat "$prefix/man.warnings")"
+  [ ! -s "$prefix/man.warnings" ] || fail "man warns about $page(1): $(cat "$prefix/man.warnings")"
+  for section in NAME SYNOPSIS DESCRIPTION 'EXIT STATUS' 'SEE ALSO'; do
+    grep -q "^$section\$" <<<"$shown" || fail "$page(1) has no section $section"
+  done
+done
+shown=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$prefix/share/man/man1/quiz-check.1.gz")
+for text in OPTIONS EXAMPLES --help --version --fix 'no file has an error' '文本 beside'; do
+  grep -q -- "$text" <<<"$shown" || fail "quiz-check(1) does not show $text from quiz-check --help"
+done
+shown=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$prefix/share/man/man1/quiz-import.1.gz")
+for text in OPTIONS EXAMPLES --from --overwrite 'some were skipped'; do
+  grep -q -- "$text" <<<"$shown" || fail "quiz-import(1) does not show $text from quiz-import --help"
 done
 
 # Started through the link from another folder, quiz-check takes the folder 文本 beside the file
