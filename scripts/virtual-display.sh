@@ -7,14 +7,15 @@
 # Xvfb picks the display number itself (-displayfd) and tells it only once it listens, so nothing
 # connects too early. It keeps its abstract socket name: that name is shared by every root on
 # the machine (the tests of a chroot too), so holding it keeps two servers off one number, which
-# lock files in /tmp cannot do across roots.
+# lock files in /tmp cannot do across roots. -noreset keeps the server from resetting itself each
+# time its last client leaves, when a client that connects at that moment is turned away.
 virtual_display_server=
 
 start_virtual_display() {
   local screen=$1 log=$2 number_file
   shift 2
   number_file=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp "$@" 3>"$number_file" >"$log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset "$@" 3>"$number_file" >"$log" 2>&1 &
   virtual_display_server=$!
   for _ in $(seq 200); do
     grep -q '^[0-9][0-9]*$' "$number_file" && break
