@@ -134,13 +134,18 @@ check_not_maximizable() {
 # manager does not let it be maximized and its title "信息：" has room in full. Each of the
 # title's three characters is one em wide, and an em is less than the label's height.
 check_verdict_box() {
-  local box id label
-  for id in $(top_level_windows); do
-    if [ "$id" != "$window" ] && xwininfo -id "$id" | grep -q 'Map State: IsViewable'; then
-      box=$id
-    fi
+  local box= id label
+  # A sanitizer build may take a while to show it.
+  for _ in $(seq 100); do
+    for id in $(top_level_windows); do
+      if [ "$id" != "$window" ] && xwininfo -id "$id" | grep -q 'Map State: IsViewable'; then
+        box=$id
+      fi
+    done
+    [ -n "$box" ] && break
+    sleep 0.1
   done
-  [ -n "${box:-}" ] || fail "no verdict box"
+  [ -n "$box" ] || fail "no verdict box"
   properties=$(xprop -id "$box" _NET_WM_NAME WM_NORMAL_HINTS)
   grep -q '^_NET_WM_NAME(UTF8_STRING) = "信息："$' <<<"$properties" || fail "verdict box title: $properties"
   box_size="$(value_of "$box" Width) by $(value_of "$box" Height)"
