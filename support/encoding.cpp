@@ -50,21 +50,26 @@ iconv_t shared_converter(const char* to, const char* from) {
 using Fallback = std::optional<Substitute> (*)(std::string_view rest);
 using Span = std::size_t (*)(std::string_view input);
 
-// iconv on the first `span` bytes of the input, those the system's converter can be given as
-// they are. Where the span ends before the input does, the converter stops as on a character it
-// has no code for, and the caller's substitute takes over.
+// iconv on the part of the input that `span` says the system's converter can be given as it
+// is. Where that part ends before the input does, the converter stops as on a character it has
+// no code for when one of the characters the caller substitutes comes next; otherwise it stops as
+// with a full output buffer, and the caller calls again for the next part.
 std::size_t iconv_span(iconv_t converter, char** in, std::size_t* in_left, char** out,
-                       std::size_t* out_left, std::size_t span) {
-  const std::size_t held_back = *in_left - span;
-  std::size_t left = span;
+                       std::size_t* out_left, Span span) {
+  const std::size_t given = span({*in, *in_left});
+  const std::size_t held_back = *in_left - given;
+  std::size_t left = given;
   const std::size_t result = iconv(converter, in, &left, out, out_left);
   const int error = errno;
+  const bool progressed = left < given;
   *in_left = left + held_back;
   if (held_back == 0 || (result == static_cast<std::size_t>(-1) && error == E2BIG)) {
     errno = error;
     return result;
   }
-  errno = EILSEQ;
+  const bool before_substitute = span({*in, *in_left}) == 0;
+  const bool part_done = result != static_cast<std::size_t>(-1) || (error == EINVAL && progressed);
+  errno = part_done && !before_substitute ? E2BIG : EILSEQ;
   return static_cast<std::size_t>(-1);
 }
 
@@ -103,7 +108,7 @@ std::optional<std::string> convert(std::string_view input, const char* to, const
   for (;;) {
     char* out = chunk;
     std::size_t out_left = sizeof chunk;
-    std::size_t result = iconv_span(converter, &in, &in_left, &out, &out_left, span({in, in_left}));
+    std::size_t result = iconv_span(converter, &in, &in_left, &out, &out_left, span);
     int error = errno;
     output.append(chunk, sizeof chunk - out_left);
     if (result != static_cast<std::size_t>(-1)) return output;
@@ -168,7 +173,7 @@ Utf8ToGb18030Stream::Outcome Utf8ToGb18030Stream::convert(const char*& in, std::
     std::size_t out_left = sizeof chunk;
     char* input = const_cast<char*>(in);
     std::size_t result = iconv_span(converter_->handle.get(), &input, &in_left, &out, &out_left,
-                                    utf8_span_for_converter({in, in_left}));
+                                    utf8_span_for_converter);
     int error = errno;
     in = input;
     output_.append(chunk, sizeof chunk - out_left);

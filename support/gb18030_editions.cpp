@@ -51,6 +51,9 @@ constexpr EditionCharacter kEditionCharacters[] = {
     {"\xF0\xA4\x87\xBE", "\x96\x35\xB6\x30"},  // U+241FE
 };
 constexpr std::size_t kFirstTwin = 18;
+// How far one call looks ahead. The conversions call again for the rest, so a large input is
+// looked through once, not once per call.
+constexpr std::size_t kLookAhead = 64 * 1024;
 constexpr std::size_t kFirstSupplementary = 24;
 
 // What the system's converter makes of `input`, or nothing when it refuses it.
@@ -124,21 +127,22 @@ std::optional<Substitute> utf8_of_edition_code(std::string_view gb18030) {
 std::size_t utf8_span_for_converter(std::string_view utf8) {
   if (!converter_writes_twin_codes()) return utf8.size();
   // All six start with F0, a byte that only ever leads a four-byte character.
-  for (std::size_t at = utf8.find('\xF0'); at != std::string_view::npos;
-       at = utf8.find('\xF0', at + 1)) {
+  const std::size_t end = std::min(utf8.size(), kLookAhead);
+  for (std::size_t at = utf8.find('\xF0'); at < end; at = utf8.find('\xF0', at + 1)) {
     if (is_supplementary_with_twin(utf8.substr(at))) return at;
   }
-  return utf8.size();
+  return end;
 }
 
 std::size_t gb18030_span_for_converter(std::string_view gb18030) {
   if (!converter_reads_twin_codes()) return gb18030.size();
+  const std::size_t end = std::min(gb18030.size(), kLookAhead);
   std::size_t at = 0;
-  while (at < gb18030.size()) {
+  while (at < end) {
     if (is_twin_code(gb18030.substr(at))) return at;
     at += gb18030_character_length(gb18030.substr(at));
   }
-  return gb18030.size();
+  return std::min(at, gb18030.size());
 }
 
 }  // namespace quiz

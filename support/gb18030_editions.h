@@ -32,7 +32,8 @@ std::optional<Substitute> utf8_of_edition_code(std::string_view gb18030);
 
 // How many bytes at the start of `utf8` the system's converter can be given: all of them, or, on
 // a converter that writes the six supplementary characters with two-byte codes, up to the first
-// of those characters.
+// of those characters or to the end of the part looked at, whichever comes first. Zero when one
+// of them comes first.
 std::size_t utf8_span_for_converter(std::string_view utf8);
 
 // The same for reading: up to the first two-byte code that such a converter reads as a
