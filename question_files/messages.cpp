@@ -1,33 +1,112 @@
-#include "quiz_check/fix_messages.h"
+#include "question_files/messages.h"
 
 #include <cstring>
 
-namespace quiz::check {
+#include "question_files/escaping.h"
+#include "question_files/text_scan.h"
 
-std::string describe(DecodeRefusal refusal, Language l) {
-  switch (refusal) {
-    case DecodeRefusal::none:
-      return {};
-    case DecodeRefusal::ambiguous:
-      return say(l,
-                 "the bytes are not UTF-8 but read as GB18030, and most of them read as UTF-8 "
-                 "too: a damaged UTF-8 file is as likely as a GBK one, so nothing is guessed",
-                 "内容不是有效的 UTF-8，能按 GB18030 读出，但大部分也能按 UTF-8 读出：可能是损坏的 "
-                 "UTF-8 文件，也可能是 GBK 文件，因此不做猜测");
-    case DecodeRefusal::zero_bytes:
-      return say(l,
-                 "the file holds zero bytes, which no text has: it is UTF-16 without a "
-                 "byte-order mark, or not text at all; save it as UTF-8",
-                 "文件里有零字节，文本里不会有：可能是没有字节顺序标记的 UTF-16，或者根本不是"
-                 "文本；请另存为 UTF-8");
-    case DecodeRefusal::bad_utf16:
-      return say(l, "the file starts with a UTF-16 byte-order mark, but what follows is not UTF-16",
-                 "文件以 UTF-16 字节顺序标记开头，但后面的内容不是 UTF-16");
-    case DecodeRefusal::unknown:
-      return say(l, "the bytes are neither UTF-8 nor GB18030 (GBK); save the file as UTF-8",
-                 "内容既不是 UTF-8 也不是 GB18030（GBK）；请另存为 UTF-8");
+namespace quiz::question_files {
+namespace {
+
+struct ReadFailureRow {
+  ReadResult result;
+  Words words;
+};
+
+constexpr ReadFailureRow kReadFailures[] = {
+    {ReadResult::complete, {"it is empty", "文件是空的"}},
+    {ReadResult::missing, {"there is no such file", "没有这个文件"}},
+    {ReadResult::folder, {"it is a folder", "这是一个文件夹"}},
+    {ReadResult::not_regular, {"it is not a regular file", "这不是普通文件"}},
+    {ReadResult::too_large, {"it is larger than 256 MB", "文件大于 256 MB"}},
+    {ReadResult::cannot_open, {"it cannot be opened", "无法打开"}},
+    {ReadResult::read_failed, {"reading it failed", "读取时出错"}},
+};
+
+struct RefusalRow {
+  DecodeRefusal refusal;
+  Words words;
+};
+
+constexpr RefusalRow kRefusals[] = {
+    {DecodeRefusal::none, {"", ""}},
+    {DecodeRefusal::ambiguous,
+     {"the bytes are not UTF-8 but read as GB18030, and most of them read as UTF-8 too: a damaged "
+      "UTF-8 file is as likely as a GBK one, so nothing is guessed",
+      "内容不是有效的 UTF-8，能按 GB18030 读出，但大部分也能按 UTF-8 读出：可能是损坏的 UTF-8 "
+      "文件，也可能是 GBK 文件，因此不做猜测"}},
+    {DecodeRefusal::zero_bytes,
+     {"the file holds zero bytes, which no text has: it is UTF-16 without a byte-order mark, or "
+      "not text at all; save it as UTF-8",
+      "文件里有零字节，文本里不会有：可能是没有字节顺序标记的 UTF-16，或者根本不是文本；请另存为 "
+      "UTF-8"}},
+    {DecodeRefusal::bad_utf16,
+     {"the file starts with a UTF-16 byte-order mark, but what follows is not UTF-16",
+      "文件以 UTF-16 字节顺序标记开头，但后面的内容不是 UTF-16"}},
+    {DecodeRefusal::unknown,
+     {"the bytes are neither UTF-8 nor GB18030 (GBK); save the file as UTF-8",
+      "内容既不是 UTF-8 也不是 GB18030（GBK）；请另存为 UTF-8"}},
+};
+
+// The step that failed, said before the path.
+struct WriteFailureRow {
+  WriteFailure failure;
+  Words words;
+};
+
+constexpr WriteFailureRow kWriteFailures[] = {
+    {WriteFailure::none, {"", ""}},
+    {WriteFailure::exists, {"a file is there already: ", "已经有这个文件："}},
+    {WriteFailure::create, {"cannot create a file beside ", "无法在旁边创建文件："}},
+    {WriteFailure::write, {"cannot write beside ", "无法写入旁边的文件："}},
+    {WriteFailure::flush, {"cannot flush to the disk beside ", "无法把内容写到磁盘上："}},
+    {WriteFailure::backup, {"cannot write the backup of ", "无法写入备份："}},
+    {WriteFailure::rename, {"cannot put the new file in place of ", "无法用新文件替换："}},
+    {WriteFailure::not_found, {"cannot find ", "找不到："}},
+    {WriteFailure::sync_folder,
+     {"cannot flush the folder to the disk after writing ", "写入后无法把文件夹写到磁盘上："}},
+};
+
+static_assert(one_row_per_value(kReadFailures, &ReadFailureRow::result, ReadResult::read_failed));
+static_assert(one_row_per_value(kRefusals, &RefusalRow::refusal, DecodeRefusal::unknown));
+static_assert(one_row_per_value(kWriteFailures, &WriteFailureRow::failure,
+                                WriteFailure::sync_folder));
+
+}  // namespace
+
+Language language_from_locale(const char* lc_all, const char* lc_messages, const char* lang) {
+  for (const char* value : {lc_all, lc_messages, lang}) {
+    if (value == nullptr || *value == '\0') continue;
+    return std::string_view(value).starts_with("zh") ? Language::chinese : Language::english;
   }
-  return {};
+  return Language::english;
+}
+
+std::string severity_label(Severity severity, Language l) {
+  return severity == Severity::error ? say(l, "error:", "错误：") : say(l, "warning:", "警告：");
+}
+
+std::string note_label(Language l) { return say(l, "note:", "提示："); }
+
+std::string label_gap(Language l) { return say(l, " ", ""); }
+
+std::string quoted(std::string_view text, Language l) {
+  const std::string inside(text);
+  return say(l, "\"" + inside + "\"", "“" + inside + "”");
+}
+
+std::string field_name(int field, Language l) {
+  if (field == kQuestionLine) return say(l, "the question", "题目");
+  if (field == kAnswerLine) return say(l, "the answer", "答案");
+  return say(l, "option ", "选项 ") + std::to_string(field - 1);
+}
+
+std::string read_failure_reason(ReadResult result, Language l) {
+  return say(l, kReadFailures[static_cast<std::size_t>(result)].words);
+}
+
+std::string refusal_reason(DecodeRefusal refusal, Language l) {
+  return say(l, kRefusals[static_cast<std::size_t>(refusal)].words);
 }
 
 std::string encoding_name(SourceEncoding encoding) {
@@ -44,68 +123,10 @@ std::string encoding_name(SourceEncoding encoding) {
   return {};
 }
 
-std::string describe(const WriteResult& result, const std::string& path, Language l) {
-  std::string step;
-  switch (result.failure) {
-    case WriteFailure::none:
-      return {};
-    case WriteFailure::exists:
-      step = say(l, "a file is there already: ", "已经有这个文件：");
-      break;
-    case WriteFailure::create:
-      step = say(l, "cannot create a file beside ", "无法在旁边创建文件：");
-      break;
-    case WriteFailure::write:
-      step = say(l, "cannot write beside ", "无法写入旁边的文件：");
-      break;
-    case WriteFailure::flush:
-      step = say(l, "cannot flush to the disk beside ", "无法把内容写到磁盘上：");
-      break;
-    case WriteFailure::backup:
-      step = say(l, "cannot write the backup of ", "无法写入备份：");
-      break;
-    case WriteFailure::rename:
-      step = say(l, "cannot put the new file in place of ", "无法用新文件替换：");
-      break;
-    case WriteFailure::not_found:
-      step = say(l, "cannot find ", "找不到：");
-      break;
-  }
-  return step + escaped(path) +
+std::string write_failure_text(const WriteResult& result, const std::string& path, Language l) {
+  if (result.ok()) return {};
+  return say(l, kWriteFailures[static_cast<std::size_t>(result.failure)].words) + escaped(path) +
          (result.error != 0 ? std::string(": ") + std::strerror(result.error) : "");
 }
 
-std::string fixed_label(FixMode mode, Language l) {
-  return mode == FixMode::dry_run ? say(l, "would fix:", "将修复：") : say(l, "fixed:", "已修复：");
-}
-
-std::string describe(const FixOutcome& outcome, const std::string& path, Language l) {
-  const Repair& repair = outcome.repair;
-  if (repair.refused()) {
-    return say(l, "cannot fix: ", "无法修复：") + describe(repair.decoded.refusal, l);
-  }
-  if (!outcome.write.ok()) {
-    return say(l, "cannot fix: ", "无法修复：") + describe(outcome.write, path, l) +
-           say(l, "; the file is as it was", "；文件保持原样");
-  }
-  std::vector<std::string> changes;
-  if (repair.decoded.from != SourceEncoding::utf8) {
-    changes.push_back(say(l, "converted from ", "从 ") + encoding_name(repair.decoded.from) +
-                      say(l, " to UTF-8", " 转换为 UTF-8"));
-  }
-  if (repair.decoded.had_byte_order_mark && repair.decoded.from == SourceEncoding::utf8) {
-    changes.push_back(say(l, "removed the byte-order mark", "去掉了字节顺序标记"));
-  }
-  if (repair.line_ends_changed) {
-    changes.push_back(say(l, "made every line end CR LF", "把行尾都改成了 CR LF"));
-  }
-  std::string text;
-  for (const std::string& change : changes)
-    text += (text.empty() ? "" : say(l, "; ", "；")) + change;
-  if (outcome.backup == Backup::keep) {
-    text += say(l, "; the old file is kept as ", "；原文件保存为 ") + escaped(backup_path(path));
-  }
-  return text;
-}
-
-}  // namespace quiz::check
+}  // namespace quiz::question_files

@@ -1,125 +1,128 @@
-#include "quiz_check/safe_write.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "question_files/safe_write.h"
 
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 
 #include "question_bank/file_services.h"
 
-namespace quiz::check {
+namespace quiz::question_files {
 namespace {
 
-WriteResult failed(WriteFailure step) { return {step, errno}; }
+struct Place {
+  std::string folder;
+  std::string name;
+};
 
-bool write_all(int descriptor, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = write(descriptor, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
-
-std::string folder_of(const std::string& path) {
+Place place_of(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {".", path};
   const std::string folder = parent_folder(path);
-  if (path.find('/') == std::string::npos) return ".";
-  return folder.empty() ? "/" : folder;
+  return {folder.empty() ? "/" : folder, path.substr(slash + 1)};
 }
 
-// A rename is on the disk only once its folder is: flushed, as far as the file system allows.
-void flush_folder(const std::string& path) {
-  const int folder = open(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder < 0) return;
-  fsync(folder);
-  close(folder);
-}
+enum class Taking { replace, only_if_free };
 
-mode_t new_file_mode() {
-  const mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
-}
+// One write of `bytes` under `name` in an open folder: to a temporary file, flushed, then
+// renamed. The temporary file is removed on every failure.
+class FolderWrite final {
+ public:
+  FolderWrite(FileWriter& writer, FileWriter::Handle folder) : writer_(writer), folder_(folder) {}
 
-// Gives the new file the old one's owner and group. Only root may give a file away; for anyone
-// else the new file stays theirs, like any file they make.
-void take_owner(int descriptor, const struct stat& owner) {
-  if (owner.st_uid == geteuid() && owner.st_gid == getegid()) return;
-  const int refused = fchown(descriptor, owner.st_uid, owner.st_gid);
-  static_cast<void>(refused);
-}
-
-// Writes `bytes` to a new temporary file beside `path` with the permission bits `mode` (and the
-// owner of `owner_from`, when given and allowed), flushes it and renames it to `path`. The
-// temporary file is removed on every failure.
-WriteResult write_and_rename(const std::string& path, std::string_view bytes, mode_t mode,
-                             const struct stat* owner_from) {
-  std::string temporary = folder_of(path) + "/.quiz-write-XXXXXX";
-  const int descriptor = mkostemp(temporary.data(), O_CLOEXEC);
-  if (descriptor < 0) return failed(WriteFailure::create);
-  WriteResult result;
-  if (owner_from != nullptr) take_owner(descriptor, *owner_from);
-  if (!write_all(descriptor, bytes)) {
-    result = failed(WriteFailure::write);
-  } else if (fchmod(descriptor, mode & 07777) != 0 || fsync(descriptor) != 0) {
-    result = failed(WriteFailure::flush);
-  }
-  if (close(descriptor) != 0 && result.ok()) result = failed(WriteFailure::flush);
-  if (result.ok() && rename(temporary.c_str(), path.c_str()) != 0) {
-    result = failed(WriteFailure::rename);
-  }
-  if (!result.ok()) {
-    unlink(temporary.c_str());
+  WriteResult write(const std::string& name, std::string_view bytes,
+                    const FileAttributes& attributes, Taking taking) {
+    const FileWriter::Temporary temporary = writer_.create_temporary(folder_);
+    if (temporary.error != 0) return {WriteFailure::create, temporary.error};
+    WriteResult result = fill(temporary.handle, bytes, attributes);
+    if (const int closed = writer_.close(temporary.handle); closed != 0 && result.ok()) {
+      result = {WriteFailure::flush, closed};
+    }
+    if (result.ok()) result = take_name(temporary.name, name, taking);
+    if (!result.ok()) {
+      writer_.remove(folder_, temporary.name);
+      return result;
+    }
+    if (const int synced = writer_.sync_folder(folder_); synced != 0) {
+      return {WriteFailure::sync_folder, synced};
+    }
     return result;
   }
-  flush_folder(path);
-  return result;
-}
 
-WriteResult create_exclusively(const std::string& path, std::string_view bytes) {
-  const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (descriptor < 0) return failed(errno == EEXIST ? WriteFailure::exists : WriteFailure::create);
-  WriteResult result;
-  if (!write_all(descriptor, bytes)) {
-    result = failed(WriteFailure::write);
-  } else if (fsync(descriptor) != 0) {
-    result = failed(WriteFailure::flush);
+ private:
+  WriteResult fill(FileWriter::Handle file, std::string_view bytes,
+                   const FileAttributes& attributes) {
+    if (const int error = writer_.write(file, bytes)) return {WriteFailure::write, error};
+    if (const int error = writer_.keep_attributes(file, attributes)) {
+      return {WriteFailure::flush, error};
+    }
+    if (const int error = writer_.sync_file(file)) return {WriteFailure::flush, error};
+    return {};
   }
-  if (close(descriptor) != 0 && result.ok()) result = failed(WriteFailure::flush);
-  if (!result.ok()) {
-    unlink(path.c_str());
-    return result;
+
+  WriteResult take_name(const std::string& temporary, const std::string& name, Taking taking) {
+    if (taking == Taking::replace) {
+      const int error = writer_.replace(folder_, temporary, name);
+      return error == 0 ? WriteResult{} : WriteResult{WriteFailure::rename, error};
+    }
+    const int error = writer_.place(folder_, temporary, name);
+    if (error == 0) return {};
+    return {error == EEXIST ? WriteFailure::exists : WriteFailure::rename, error};
   }
-  flush_folder(path);
-  return result;
-}
+
+  FileWriter& writer_;
+  FileWriter::Handle folder_;
+};
+
+// The folder of `path`, open for the time of one call.
+class OpenFolder final {
+ public:
+  OpenFolder(FileWriter& writer, const std::string& path)
+      : writer_(writer), opened_(writer.open_folder(path)) {}
+  ~OpenFolder() {
+    if (opened_.error == 0) writer_.close(opened_.handle);
+  }
+  OpenFolder(const OpenFolder&) = delete;
+  OpenFolder& operator=(const OpenFolder&) = delete;
+
+  int error() const { return opened_.error; }
+  FileWriter::Handle handle() const { return opened_.handle; }
+
+ private:
+  FileWriter& writer_;
+  FileWriter::Opened opened_;
+};
 
 }  // namespace
 
 std::string backup_path(const std::string& path) { return path + ".bak"; }
 
-WriteResult replace_file(const std::string& path, std::string_view old_bytes,
+WriteResult replace_file(FileWriter& writer, const std::string& path, std::string_view old_bytes,
                          std::string_view new_bytes, Backup backup) {
   // Renaming over a link would replace the link; the file it points to is the one meant.
-  char resolved[PATH_MAX];
-  if (realpath(path.c_str(), resolved) == nullptr) return failed(WriteFailure::not_found);
-  const std::string target = resolved;
-  struct stat status {};
-  if (stat(target.c_str(), &status) != 0) return failed(WriteFailure::not_found);
+  int error = 0;
+  const std::optional<std::string> target = writer.resolve(path, error);
+  if (!target) return {WriteFailure::not_found, error};
+  const Place place = place_of(*target);
+  OpenFolder folder(writer, place.folder);
+  if (folder.error() != 0) return {WriteFailure::create, folder.error()};
+  const std::optional<FileAttributes> attributes =
+      writer.attributes(folder.handle(), place.name, error);
+  if (!attributes) return {WriteFailure::not_found, error};
+  FolderWrite folder_write(writer, folder.handle());
   if (backup == Backup::keep) {
-    WriteResult saved = write_and_rename(backup_path(target), old_bytes, status.st_mode, &status);
+    const WriteResult saved =
+        folder_write.write(backup_path(place.name), old_bytes, *attributes, Taking::replace);
     if (!saved.ok()) return {WriteFailure::backup, saved.error};
   }
-  return write_and_rename(target, new_bytes, status.st_mode, &status);
+  return folder_write.write(place.name, new_bytes, *attributes, Taking::replace);
 }
 
-WriteResult create_file(const std::string& path, std::string_view bytes, Overwrite overwrite) {
-  if (overwrite == Overwrite::no) return create_exclusively(path, bytes);
-  return write_and_rename(path, bytes, new_file_mode(), nullptr);
+WriteResult create_file(FileWriter& writer, const std::string& path, std::string_view bytes,
+                        Overwrite overwrite) {
+  const Place place = place_of(path);
+  OpenFolder folder(writer, place.folder);
+  if (folder.error() != 0) return {WriteFailure::create, folder.error()};
+  return FolderWrite(writer, folder.handle())
+      .write(place.name, bytes, writer.new_file_attributes(),
+             overwrite == Overwrite::yes ? Taking::replace : Taking::only_if_free);
 }
 
-}  // namespace quiz::check
+}  // namespace quiz::question_files

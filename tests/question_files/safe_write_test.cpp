@@ -1,22 +1,26 @@
-#include "quiz_check/safe_write.h"
+#include "question_files/safe_write.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <set>
 
+#include "failing_file_writer.h"
 #include "question_bank/file_services.h"
 #include "tests/as_nobody.h"
 #include "tests/temp_folder.h"
 
-namespace quiz::check {
+namespace quiz::question_files {
 namespace {
 
 namespace fs = std::filesystem;
 using testing::AsNobody;
 using testing::TempFolder;
+
+PosixFileWriter writer;
 
 std::set<std::string> names_in(const fs::path& folder) {
   std::set<std::string> names;
@@ -35,7 +39,7 @@ TEST(ReplaceFile, WritesTheNewBytesKeepsPermissionsAndTheOldBytesInTheBackup) {
   const std::string path = folder.write("q.txt", "old");
   folder.write("q.txt.bak", "an older backup");
   ASSERT_EQ(chmod(path.c_str(), 0640), 0);
-  ASSERT_TRUE(replace_file(path, "old", "new", Backup::keep).ok());
+  ASSERT_TRUE(replace_file(writer, path, "old", "new", Backup::keep).ok());
   EXPECT_EQ(testing::file_bytes(path), "new");
   EXPECT_EQ(testing::file_bytes(path + ".bak"), "old");
   EXPECT_EQ(permission_bits(path), 0640u);
@@ -49,7 +53,7 @@ TEST(ReplaceFile, KeepsTheOwnerWhereAllowed) {
   const std::string path = folder.write("q.txt", "old");
   constexpr uid_t kNobody = 65534;
   ASSERT_EQ(chown(path.c_str(), kNobody, kNobody), 0);
-  ASSERT_TRUE(replace_file(path, "old", "new", Backup::keep).ok());
+  ASSERT_TRUE(replace_file(writer, path, "old", "new", Backup::keep).ok());
   for (const std::string& file : {path, path + ".bak"}) {
     struct stat status {};
     ASSERT_EQ(stat(file.c_str(), &status), 0);
@@ -61,7 +65,7 @@ TEST(ReplaceFile, KeepsTheOwnerWhereAllowed) {
 TEST(ReplaceFile, WithoutBackupLeavesNoOtherFile) {
   TempFolder folder;
   const std::string path = folder.write("q.txt", "old");
-  ASSERT_TRUE(replace_file(path, "old", "new", Backup::none).ok());
+  ASSERT_TRUE(replace_file(writer, path, "old", "new", Backup::none).ok());
   EXPECT_EQ(testing::file_bytes(path), "new");
   EXPECT_EQ(names_in(folder.path()), std::set<std::string>{"q.txt"});
 }
@@ -71,7 +75,7 @@ TEST(ReplaceFile, ThroughALinkReplacesTheFileItPointsTo) {
   const std::string target = folder.write("real/q.txt", "old");
   const fs::path link = folder.path() / "link.txt";
   fs::create_symlink(target, link);
-  ASSERT_TRUE(replace_file(link, "old", "new", Backup::none).ok());
+  ASSERT_TRUE(replace_file(writer, link, "old", "new", Backup::none).ok());
   EXPECT_TRUE(fs::is_symlink(link));
   EXPECT_EQ(testing::file_bytes(target), "new");
 }
@@ -79,10 +83,10 @@ TEST(ReplaceFile, ThroughALinkReplacesTheFileItPointsTo) {
 TEST(CreateFile, NeverOverwritesUnlessAsked) {
   TempFolder folder;
   const std::string path = (folder.path() / "q.txt").string();
-  ASSERT_TRUE(create_file(path, "first", Overwrite::no).ok());
-  EXPECT_EQ(create_file(path, "second", Overwrite::no).failure, WriteFailure::exists);
+  ASSERT_TRUE(create_file(writer, path, "first", Overwrite::no).ok());
+  EXPECT_EQ(create_file(writer, path, "second", Overwrite::no).failure, WriteFailure::exists);
   EXPECT_EQ(testing::file_bytes(path), "first");
-  ASSERT_TRUE(create_file(path, "third", Overwrite::yes).ok());
+  ASSERT_TRUE(create_file(writer, path, "third", Overwrite::yes).ok());
   EXPECT_EQ(testing::file_bytes(path), "third");
   EXPECT_EQ(names_in(folder.path()), std::set<std::string>{"q.txt"});
 }
@@ -95,10 +99,10 @@ TEST(SafeWrite, InAFolderThatCannotBeWrittenNothingIsLost) {
   const std::string fresh = (folder.path() / "new.txt").string();
   ASSERT_EQ(chmod(folder.path().c_str(), 0555), 0);
   const AsNobody outcome = testing::check_as_nobody([&] {
-    return replace_file(path, "old", "new", Backup::keep).failure == WriteFailure::backup &&
-           replace_file(path, "old", "new", Backup::none).failure == WriteFailure::create &&
-           create_file(fresh, "new", Overwrite::no).failure == WriteFailure::create &&
-           create_file(fresh, "new", Overwrite::yes).failure == WriteFailure::create;
+    return replace_file(writer, path, "old", "new", Backup::keep).failure == WriteFailure::backup &&
+           replace_file(writer, path, "old", "new", Backup::none).failure == WriteFailure::create &&
+           create_file(writer, fresh, "new", Overwrite::no).failure == WriteFailure::create &&
+           create_file(writer, fresh, "new", Overwrite::yes).failure == WriteFailure::create;
   });
   chmod(folder.path().c_str(), 0700);
   if (outcome == AsNobody::cannot_drop_root) GTEST_SKIP() << "cannot switch to the user nobody";
@@ -107,5 +111,79 @@ TEST(SafeWrite, InAFolderThatCannotBeWrittenNothingIsLost) {
   EXPECT_EQ(names_in(folder.path()), std::set<std::string>{"q.txt"});
 }
 
+// Whichever step fails, the file keeps its old bytes or has the new ones whole, no temporary file
+// is left, and the failure names its step. Only a failure after the rename leaves the new bytes.
+TEST(SafeWrite, AFailureAtAnyStepLeavesNoHalfWrittenFile) {
+  enum class Call { replace_keeping_backup, replace, create, overwrite };
+  struct Row {
+    const char* name;
+    Call call;
+    WriteStep step;
+    int error;
+    WriteFailure failure;
+    const char* bytes_after;
+  };
+  const Row rows[] = {
+      {"folder cannot be opened", Call::replace, WriteStep::open_folder, EACCES,
+       WriteFailure::create, "old"},
+      {"temporary file cannot be made", Call::create, WriteStep::create_temporary, EDQUOT,
+       WriteFailure::create, "<not read>"},
+      {"disk full", Call::replace, WriteStep::write, ENOSPC, WriteFailure::write, "old"},
+      {"write fails", Call::overwrite, WriteStep::write, EIO, WriteFailure::write, "old"},
+      {"permissions cannot be set", Call::replace, WriteStep::keep_attributes, EPERM,
+       WriteFailure::flush, "old"},
+      {"sync fails", Call::replace, WriteStep::sync_file, EIO, WriteFailure::flush, "old"},
+      {"close fails", Call::create, WriteStep::close_file, EIO, WriteFailure::flush, "<not read>"},
+      {"rename fails", Call::replace, WriteStep::rename, EXDEV, WriteFailure::rename, "old"},
+      {"backup fails", Call::replace_keeping_backup, WriteStep::write, ENOSPC,
+       WriteFailure::backup, "old"},
+      {"name taken meanwhile", Call::create, WriteStep::rename, EEXIST, WriteFailure::exists,
+       "<not read>"},
+      {"folder sync fails after the rename", Call::replace, WriteStep::sync_folder, EIO,
+       WriteFailure::sync_folder, "new"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TempFolder folder;
+    const std::string path = (folder.path() / "q.txt").string();
+    if (row.call != Call::create) folder.write("q.txt", "old");
+    FailingFileWriter failing;
+    failing.fail(row.step, row.error);
+    WriteResult result;
+    switch (row.call) {
+      case Call::replace_keeping_backup:
+        result = replace_file(failing, path, "old", "new", Backup::keep);
+        break;
+      case Call::replace:
+        result = replace_file(failing, path, "old", "new", Backup::none);
+        break;
+      case Call::create:
+        result = create_file(failing, path, "new", Overwrite::no);
+        break;
+      case Call::overwrite:
+        result = create_file(failing, path, "new", Overwrite::yes);
+        break;
+    }
+    EXPECT_EQ(result.failure, row.failure);
+    EXPECT_EQ(result.error, row.error);
+    EXPECT_EQ(testing::file_bytes(path), row.bytes_after);
+    const std::set<std::string> expected_names =
+        row.call == Call::create && row.failure != WriteFailure::sync_folder
+            ? std::set<std::string>{}
+            : std::set<std::string>{"q.txt"};
+    EXPECT_EQ(names_in(folder.path()), expected_names);
+  }
+}
+
+TEST(CreateFile, PlacesANewFileWithThePermissionsNewFilesGet) {
+  TempFolder folder;
+  const std::string path = (folder.path() / "q.txt").string();
+  const mode_t mask = umask(027);
+  const WriteResult result = create_file(writer, path, "new", Overwrite::no);
+  umask(mask);
+  ASSERT_TRUE(result.ok());
+  EXPECT_EQ(permission_bits(path), 0640u);
+}
+
 }  // namespace
-}  // namespace quiz::check
+}  // namespace quiz::question_files
