@@ -20,7 +20,8 @@ int result_of(int status) { return status == 0 ? 0 : errno; }
 
 std::string random_suffix() {
   static std::mt19937 generator{std::random_device{}()};
-  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  static constexpr char kLetters[] =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
   std::string suffix(6, ' ');
   for (char& c : suffix) c = kLetters[pick(generator)];

@@ -95,7 +95,8 @@ constexpr Words kConvertWithCommand = {"convert it to UTF-8 with quiz-check --fi
 constexpr Words kConvertWithTool = {
     "convert it to UTF-8 with quiz-check --fix, or for example with {tool} (its name holds bytes "
     "that cannot be shown in a command here)",
-    "请用 quiz-check --fix 把它转换成 UTF-8，或者例如用 {tool}（文件名里有无法在命令中显示的字节）"};
+    "请用 quiz-check --fix 把它转换成 UTF-8，或者例如用 "
+    "{tool}（文件名里有无法在命令中显示的字节）"};
 
 using Values = std::initializer_list<std::pair<std::string_view, std::string>>;
 
@@ -210,22 +211,21 @@ std::string sentence(const Finding& finding, const FileCheck& check, Language l)
   }
   const std::string offset = number(finding.byte_offset.value_or(0));
   const int option = only_option(finding.options);
-  return filled(
-      say(l, row.sentence),
-      {{"reason", finding.kind == FindingKind::unreadable
-                      ? bracketed_read_failure(finding.read_result, l)
-                      : ""},
-       {"where",
-        finding.byte_offset ? say(l, " at byte offset " + offset, "（字节偏移 " + offset + "）")
-                            : ""},
-       {"offset", offset},
-       {"count", number(static_cast<std::size_t>(finding.line_count))},
-       {"lines", finding.line_count == 1 ? "line" : "lines"},
-       {"missing", missing_fields(finding.line_count, l)},
-       {"answer", quoted_field(check, kAnswerLine, l)},
-       {"options", option_list(finding.options, l)},
-       {"option_text", option > 0 ? quoted_field(check, option + 1, l) : ""},
-       {"differences", near_miss_kinds(finding.near_miss, l)}});
+  return filled(say(l, row.sentence),
+                {{"reason", finding.kind == FindingKind::unreadable
+                                ? bracketed_read_failure(finding.read_result, l)
+                                : ""},
+                 {"where", finding.byte_offset
+                               ? say(l, " at byte offset " + offset, "（字节偏移 " + offset + "）")
+                               : ""},
+                 {"offset", offset},
+                 {"count", number(static_cast<std::size_t>(finding.line_count))},
+                 {"lines", finding.line_count == 1 ? "line" : "lines"},
+                 {"missing", missing_fields(finding.line_count, l)},
+                 {"answer", quoted_field(check, kAnswerLine, l)},
+                 {"options", option_list(finding.options, l)},
+                 {"option_text", option > 0 ? quoted_field(check, option + 1, l) : ""},
+                 {"differences", near_miss_kinds(finding.near_miss, l)}});
 }
 
 }  // namespace

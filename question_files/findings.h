@@ -1,7 +1,7 @@
 #pragma once
 // What the checker can find wrong with one question file, as data. The checker produces findings;
-// only the messages (finding_messages.h) turn them into words. An error means the quiz will misread the file;
-// a warning means the quiz reads it, but probably not as its author meant.
+// only the messages (finding_messages.h) turn them into words. An error means the quiz will misread
+// the file; a warning means the quiz reads it, but probably not as its author meant.
 
 #include <cstddef>
 #include <cstdint>

@@ -16,8 +16,7 @@ std::string path_problem_text(PathProblem problem, Language language);
 // "fixed:" or, for a dry run, "would fix:".
 std::string fixed_label(FixMode mode, Language language);
 // What a fix changed (or would change), or why it could not be made.
-std::string fix_outcome_text(const FixOutcome& outcome, const std::string& path,
-                             Language language);
+std::string fix_outcome_text(const FixOutcome& outcome, const std::string& path, Language language);
 std::string summary_line(const Summary& summary, Language language);
 std::string help_text(Language language);
 std::string version_text();

@@ -63,9 +63,9 @@ struct Summary {
 // file is fixed first (see fix_file, which writes through `writer`) and what it then holds is
 // checked.
 Summary check_paths(const FileServices& files, FileWriter& writer,
-                    const std::vector<std::string>& paths,
-                    const std::string& default_folder, Reporter& reporter,
-                    FixMode fix = FixMode::check_only, Backup backup = Backup::keep);
+                    const std::vector<std::string>& paths, const std::string& default_folder,
+                    Reporter& reporter, FixMode fix = FixMode::check_only,
+                    Backup backup = Backup::keep);
 
 // kExitTrouble when a path could not be opened, else kExitFaults when a file has an error or a
 // folder holds no question file, else kExitClean.

@@ -14,7 +14,8 @@
 
 int main(int argc, char** argv) {
   using namespace quiz::check;
-  const Language language = quiz::question_files::language_from_locale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
+  const Language language = quiz::question_files::language_from_locale(
+      std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
   const Arguments arguments = parse_arguments({argv + (argc > 0 ? 1 : 0), argv + argc});
   switch (arguments.action) {
     case Action::show_help:

@@ -37,7 +37,8 @@ constexpr DraftProblemRow kDraftProblems[] = {
     {DraftProblem::unexpected_line,
      {"line {detail} is neither the next option (A. to D.) nor the ANSWER: line",
       "第 {detail} 行既不是下一个选项（A. 到 D.）也不是 ANSWER: 行"}},
-    {DraftProblem::no_answer_line, {"no ANSWER: line ends the question", "题目后面没有 ANSWER: 行"}},
+    {DraftProblem::no_answer_line,
+     {"no ANSWER: line ends the question", "题目后面没有 ANSWER: 行"}},
     {DraftProblem::option_count,
      {"{detail} options; the quiz has four", "有 {detail} 个选项；测验每题四个选项"}},
     {DraftProblem::answer_not_an_option,
@@ -58,11 +59,10 @@ std::string draft_problem_text(const Draft& draft, Language l) {
 
 // The first finding of quiz-check on the file that was to be written, errors first.
 std::string check_finding_text(const question_files::FileCheck& check, Language l) {
-  const auto error = std::find_if(check.findings.begin(), check.findings.end(),
-                                  [](const question_files::Finding& finding) {
-                                    return question_files::severity(finding.kind) ==
-                                           question_files::Severity::error;
-                                  });
+  const auto error = std::find_if(
+      check.findings.begin(), check.findings.end(), [](const question_files::Finding& finding) {
+        return question_files::severity(finding.kind) == question_files::Severity::error;
+      });
   const question_files::Finding& first =
       error != check.findings.end() ? *error : check.findings.front();
   return say(l, "quiz-check would report: ", "quiz-check 会报告：") +

@@ -37,7 +37,8 @@ class Placement final {
 
   void place(const Question& question) {
     for (int copy = 1;; ++copy) {
-      const std::string path = question_files::join_path(folder_, file_name_for(question.question, copy));
+      const std::string path =
+          question_files::join_path(folder_, file_name_for(question.question, copy));
       if (taken_.contains(path)) continue;
       if (overwrite_ == Overwrite::no) {
         // Anything at the name but a file with the same bytes passes the name over.

@@ -79,9 +79,7 @@ class FailingFileWriter final : public FileWriter {
   int place(Handle folder, const std::string& from, const std::string& to) override {
     return failing(WriteStep::rename) ? error_ : real_.place(folder, from, to);
   }
-  int remove(Handle folder, const std::string& name) override {
-    return real_.remove(folder, name);
-  }
+  int remove(Handle folder, const std::string& name) override { return real_.remove(folder, name); }
 
  private:
   bool failing(WriteStep step) {

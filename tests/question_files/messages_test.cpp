@@ -52,8 +52,8 @@ TEST(FindingMessage, SaysEveryFindingInBothLanguages) {
     finding.options.add(2);
     finding.near_miss.letter_case = true;
     for (Language language : {Language::english, Language::chinese}) {
-      SCOPED_TRACE(testing::Message() << "kind " << kind << ", language "
-                                      << static_cast<int>(language));
+      SCOPED_TRACE(testing::Message()
+                   << "kind " << kind << ", language " << static_cast<int>(language));
       const std::string text = finding_message(finding, check, "q.txt", language).text;
       EXPECT_FALSE(text.empty());
       EXPECT_EQ(text.find('{'), std::string::npos) << text;
@@ -77,16 +77,17 @@ TEST(FindingMessage, FillsInTheValuesOfTheFinding) {
     std::string text;
   };
   const Row rows[] = {
-      {"near miss",
-       near_miss,
-       Language::english,
+      {"near miss", near_miss, Language::english,
        "the answer differs from option 2 \"北京\" only in surrounding spaces: was option 2 meant?"},
       {"near miss in Chinese", near_miss, Language::chinese,
        "答案与选项 2“北京”只差在前后的空白：是不是想写选项 2？"},
       {"too few lines", too_few, Language::english,
        "only 4 lines: the quiz leaves option 4 and the answer empty"},
-      {"too few lines in Chinese", too_few, Language::chinese, "只有 4 行：测验里选项 4 和 答案会是空的"},
-      {"no line at all", {FindingKind::too_few_lines}, Language::english,
+      {"too few lines in Chinese", too_few, Language::chinese,
+       "只有 4 行：测验里选项 4 和 答案会是空的"},
+      {"no line at all",
+       {FindingKind::too_few_lines},
+       Language::english,
        "the file holds no line: the quiz shows an empty question"},
       {"a read that failed", unreadable, Language::chinese,
        "无法读取这个文件（读取时出错）：测验会显示一道空题"},
@@ -121,9 +122,8 @@ TEST(Describe, GivesAConversionCommandThatWorks) {
     fs::copy_file(fixture(row.fixture), path);
     const FileCheck before = check_question_file(kFiles, path);
     ASSERT_EQ(before.findings.size(), 1u);
-    const Message message =
-        finding_message(before.findings[0], before, row.relative ? row.copy : path,
-                        Language::english);
+    const Message message = finding_message(before.findings[0], before,
+                                            row.relative ? row.copy : path, Language::english);
     ASSERT_FALSE(message.command.empty());
     const std::string run = "cd " + shell_quoted(folder.string()) + " && " + message.command;
     ASSERT_EQ(std::system(run.c_str()), 0) << message.command;

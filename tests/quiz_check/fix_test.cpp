@@ -12,9 +12,9 @@
 #include "quiz_check/check_run.h"
 #include "quiz_check/console.h"
 #include "recording_reporter.h"
-#include "tests/question_files/failing_file_writer.h"
 #include "support/encoding.h"
 #include "tests/as_nobody.h"
+#include "tests/question_files/failing_file_writer.h"
 #include "tests/temp_folder.h"
 
 namespace quiz::check {
@@ -106,7 +106,8 @@ TEST(Fix, LeavesWhatAPersonMustDecideAndSaysSo) {
   TempFolder folder;
   const std::string path = folder.write("q.txt", "q\na\nb\nc\nd\ne\n");
   RecordingReporter reporter;
-  const Summary summary = check_paths(kFiles, kWriter, {path}, "", reporter, FixMode::fix, Backup::none);
+  const Summary summary =
+      check_paths(kFiles, kWriter, {path}, "", reporter, FixMode::fix, Backup::none);
   EXPECT_EQ(testing::file_bytes(path), "q\r\na\r\nb\r\nc\r\nd\r\ne\r\n");
   ASSERT_EQ(reporter.files.size(), 1u);
   ASSERT_EQ(reporter.files[0].second.findings.size(), 1u);

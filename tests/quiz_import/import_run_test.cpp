@@ -157,8 +157,8 @@ TEST(ImportQuestions, NamesAreUniqueAndExistingFilesAreKept) {
   EXPECT_EQ(exit_status(report), 0);  // a question that is there already is no fault
   EXPECT_EQ(testing::file_bytes(into + "/Q.txt"), "someone else's question\r\n");
 
-  report =
-      import_questions(kFiles, kWriter, "Q,a,b,c,d,d\n", Format::csv, into, Mode::write, Overwrite::yes);
+  report = import_questions(kFiles, kWriter, "Q,a,b,c,d,d\n", Format::csv, into, Mode::write,
+                            Overwrite::yes);
   ASSERT_EQ(report.written.size(), 1u);
   EXPECT_EQ(testing::file_bytes(into + "/Q.txt"), "Q\r\na\r\nb\r\nc\r\nd\r\nd\r\n");
 }
@@ -166,16 +166,17 @@ TEST(ImportQuestions, NamesAreUniqueAndExistingFilesAreKept) {
 TEST(ImportQuestions, DryRunWritesNothing) {
   TempFolder folder;
   const std::string into = (folder.path() / "new").string();
-  const ImportReport report = import_questions(kFiles, kWriter, "Q\nA. 1\nB. 2\nC. 3\nD. 4\nANSWER: D\n",
-                                               Format::aiken, into, Mode::dry_run, Overwrite::no);
+  const ImportReport report =
+      import_questions(kFiles, kWriter, "Q\nA. 1\nB. 2\nC. 3\nD. 4\nANSWER: D\n", Format::aiken,
+                       into, Mode::dry_run, Overwrite::no);
   ASSERT_EQ(report.written.size(), 1u);
   EXPECT_EQ(report.written[0].path, into + "/Q.txt");
   EXPECT_FALSE(fs::exists(into));
 }
 
 TEST(ImportQuestions, InputThatIsNotTextIsRefusedWhole) {
-  const ImportReport report = import_questions(kFiles, kWriter, std::string("a\0,b", 4), Format::csv,
-                                               "/nowhere", Mode::write, Overwrite::no);
+  const ImportReport report = import_questions(kFiles, kWriter, std::string("a\0,b", 4),
+                                               Format::csv, "/nowhere", Mode::write, Overwrite::no);
   EXPECT_EQ(report.refusal, DecodeRefusal::zero_bytes);
   EXPECT_EQ(exit_status(report), 2);
 }
@@ -186,8 +187,8 @@ TEST(ImportQuestions, AFolderThatCannotBeWrittenKeepsWhatItHolds) {
   folder.write("Q.txt", "old\r\n");
   ASSERT_EQ(chmod(into.c_str(), 0555), 0);
   const auto outcome = testing::check_as_nobody([&] {
-    const ImportReport report = import_questions(kFiles, kWriter, "Q,a,b,c,d,a\nR,a,b,c,d,a\n", Format::csv,
-                                                 into, Mode::write, Overwrite::yes);
+    const ImportReport report = import_questions(kFiles, kWriter, "Q,a,b,c,d,a\nR,a,b,c,d,a\n",
+                                                 Format::csv, into, Mode::write, Overwrite::yes);
     return report.written.empty() && report.skipped.size() == 2 &&
            report.skipped[0].reason == SkipReason::write_failed && exit_status(report) == 1;
   });
@@ -231,8 +232,8 @@ TEST(ImportQuestions, AWriteThatFailsAtAnyStepIsReportedAndLosesNothing) {
     const std::string path = folder.write("Q.txt", old);
     question_files::FailingFileWriter writer;
     writer.fail(row.step, row.error);
-    const ImportReport report = import_questions(kFiles, writer, "Q,a,b,c,d,a\n", Format::csv,
-                                                 into, Mode::write, Overwrite::yes);
+    const ImportReport report = import_questions(kFiles, writer, "Q,a,b,c,d,a\n", Format::csv, into,
+                                                 Mode::write, Overwrite::yes);
     EXPECT_EQ(testing::file_bytes(path), row.bytes_after);
     EXPECT_EQ(names_in(into), std::set<std::string>{"Q.txt"}) << "no temporary file is left";
     std::ostringstream out;
