@@ -8,12 +8,7 @@
 namespace quiz::question_files {
 namespace {
 
-struct ReadFailureRow {
-  ReadResult result;
-  Words words;
-};
-
-constexpr ReadFailureRow kReadFailures[] = {
+constexpr WordsFor<ReadResult> kReadFailures[] = {
     {ReadResult::complete, {"it is empty", "文件是空的"}},
     {ReadResult::missing, {"there is no such file", "没有这个文件"}},
     {ReadResult::folder, {"it is a folder", "这是一个文件夹"}},
@@ -23,12 +18,7 @@ constexpr ReadFailureRow kReadFailures[] = {
     {ReadResult::read_failed, {"reading it failed", "读取时出错"}},
 };
 
-struct RefusalRow {
-  DecodeRefusal refusal;
-  Words words;
-};
-
-constexpr RefusalRow kRefusals[] = {
+constexpr WordsFor<DecodeRefusal> kRefusals[] = {
     {DecodeRefusal::none, {"", ""}},
     {DecodeRefusal::ambiguous,
      {"the bytes are not UTF-8 but read as GB18030, and most of them read as UTF-8 too: a damaged "
@@ -49,12 +39,7 @@ constexpr RefusalRow kRefusals[] = {
 };
 
 // The step that failed, said before the path.
-struct WriteFailureRow {
-  WriteFailure failure;
-  Words words;
-};
-
-constexpr WriteFailureRow kWriteFailures[] = {
+constexpr WordsFor<WriteFailure> kWriteFailures[] = {
     {WriteFailure::none, {"", ""}},
     {WriteFailure::exists, {"a file is there already: ", "已经有这个文件："}},
     {WriteFailure::create, {"cannot create a file beside ", "无法在旁边创建文件："}},
@@ -67,10 +52,9 @@ constexpr WriteFailureRow kWriteFailures[] = {
      {"cannot flush the folder to the disk after writing ", "写入后无法把文件夹写到磁盘上："}},
 };
 
-static_assert(one_row_per_value(kReadFailures, &ReadFailureRow::result, ReadResult::read_failed));
-static_assert(one_row_per_value(kRefusals, &RefusalRow::refusal, DecodeRefusal::unknown));
-static_assert(one_row_per_value(kWriteFailures, &WriteFailureRow::failure,
-                                WriteFailure::sync_folder));
+static_assert(one_row_per_value(kReadFailures, ReadResult::read_failed));
+static_assert(one_row_per_value(kRefusals, DecodeRefusal::unknown));
+static_assert(one_row_per_value(kWriteFailures, WriteFailure::sync_folder));
 
 }  // namespace
 

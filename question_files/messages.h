@@ -35,6 +35,13 @@ inline std::string say(Language language, Words words) {
   return std::string(language == Language::chinese ? words.chinese : words.english);
 }
 
+// A row of a table of messages: the words for one value of an enum.
+template <typename Key>
+struct WordsFor {
+  Key key;
+  Words words;
+};
+
 // True when a table of messages has one row per value of an enum whose values run from 0 to
 // `last`, in the enum's order, so that a row is found by its value.
 template <typename Row, std::size_t count, typename Key>
@@ -44,6 +51,10 @@ constexpr bool one_row_per_value(const Row (&rows)[count], Key Row::*key, Key la
     if (static_cast<std::size_t>(rows[i].*key) != i) return false;
   }
   return true;
+}
+template <typename Key, std::size_t count>
+constexpr bool one_row_per_value(const WordsFor<Key> (&rows)[count], Key last) {
+  return one_row_per_value(rows, &WordsFor<Key>::key, last);
 }
 
 // "error:", "warning:" and "note:", with the colon of the language; label_gap goes after them.

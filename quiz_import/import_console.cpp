@@ -13,17 +13,11 @@ namespace {
 using question_files::escaped;
 using question_files::quoted;
 using question_files::say;
-using question_files::Words;
 
 std::string number(int value) { return std::to_string(value); }
 
 // What the reader found wrong with an item. {detail} marks where the draft's detail goes.
-struct DraftProblemRow {
-  DraftProblem problem;
-  Words words;
-};
-
-constexpr DraftProblemRow kDraftProblems[] = {
+constexpr question_files::WordsFor<DraftProblem> kDraftProblems[] = {
     {DraftProblem::none, {"", ""}},
     {DraftProblem::line_break_in_cell,
      {"a cell holds a line break, which cannot become one line of a question file",
@@ -45,7 +39,7 @@ constexpr DraftProblemRow kDraftProblems[] = {
      {"the letter after ANSWER: names none of the options A to D",
       "ANSWER: 后面的字母不是选项 A 到 D 之一"}},
 };
-static_assert(question_files::one_row_per_value(kDraftProblems, &DraftProblemRow::problem,
+static_assert(question_files::one_row_per_value(kDraftProblems,
                                                 DraftProblem::answer_not_an_option));
 
 std::string draft_problem_text(const Draft& draft, Language l) {
