@@ -39,7 +39,7 @@ bool has_lone_line_break(std::string_view text) {
 }
 
 void check_repair(std::string_view bytes) {
-  using namespace quiz::check;
+  using namespace quiz::question_files;
   const Repair repair = plan_repair(bytes);
   if (repair.refused()) {
     require(repair.repaired.empty() && !repair.changes_anything());
