@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "question_files/escaping.h"
-#include "question_files/text_scan.h"
 
 namespace quiz::question_files {
 namespace {
