@@ -11,8 +11,8 @@
 #include <string_view>
 #include <variant>
 
-#include "quiz_check/repair.h"
-#include "quiz_check/text_scan.h"
+#include "question_files/repair.h"
+#include "question_files/text_scan.h"
 #include "quiz_import/questions.h"
 #include "quiz_import/sources.h"
 
@@ -39,7 +39,7 @@ bool has_lone_line_break(std::string_view text) {
 }
 
 void check_repair(std::string_view bytes) {
-  using namespace quiz::check;
+  using namespace quiz::question_files;
   const Repair repair = plan_repair(bytes);
   if (repair.refused()) {
     require(repair.repaired.empty() && !repair.changes_anything());
@@ -65,7 +65,7 @@ void check_drafts(const std::vector<quiz::import::Draft>& drafts) {
     previous = draft.line;
     const std::variant<Question, Skip> made = make_question(draft);
     if (const Question* question = std::get_if<Question>(&made)) {
-      require(quiz::check::check_question_bytes(question->file).findings.empty());
+      require(quiz::question_files::check_question_bytes(question->file).findings.empty());
       std::size_t line_ends = 0;
       for (std::size_t at = question->file.find("\r\n"); at != std::string::npos;
            at = question->file.find("\r\n", at + 2)) {
@@ -82,8 +82,8 @@ void check_drafts(const std::vector<quiz::import::Draft>& drafts) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   check_repair(bytes);
-  const quiz::check::DecodedText text = quiz::check::decode_text(bytes);
-  if (text.refusal != quiz::check::DecodeRefusal::none) return 0;
+  const quiz::question_files::DecodedText text = quiz::question_files::decode_text(bytes);
+  if (text.refusal != quiz::question_files::DecodeRefusal::none) return 0;
   using namespace quiz::import;
   check_drafts(read_table(text.utf8, Delimiter::comma));
   check_drafts(read_table(text.utf8, Delimiter::tab));

@@ -40,8 +40,6 @@ bool is_regular_file(DIR* folder, const dirent& entry) {
   return fstatat(dirfd(folder), entry.d_name, &status, 0) == 0 && S_ISREG(status.st_mode);
 }
 
-char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 }  // namespace
 
 std::string parent_folder(const std::string& path) {

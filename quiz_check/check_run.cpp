@@ -3,18 +3,20 @@
 #include <algorithm>
 
 #include "question_bank/file_services.h"
+#include "question_files/command_line.h"
 
 namespace quiz::check {
 namespace {
 
-std::string join_path(const std::string& folder, const std::string& name) {
-  return folder.ends_with('/') ? folder + name : folder + "/" + name;
-}
+using question_files::ArgumentKind;
+using question_files::FileRead;
 
-class Walk final {
+// Checks the paths of one run, one at a time, and keeps the totals.
+class PathChecker final {
  public:
-  Walk(const FileServices& files, Reporter& reporter, FixMode fix, Backup backup)
-      : files_(files), reporter_(reporter), fix_(fix), backup_(backup) {
+  PathChecker(const FileServices& files, FileWriter& writer, Reporter& reporter, FixMode fix,
+              Backup backup)
+      : files_(files), writer_(writer), reporter_(reporter), fix_(fix), backup_(backup) {
     summary_.fix = fix;
   }
 
@@ -32,12 +34,10 @@ class Walk final {
       case ListResult::not_a_folder:
         break;
     }
-    FileRead read = read_question_bytes(files_, path);
+    FileRead read = question_files::read_question_bytes(files_, path);
     if (read.result == ReadResult::missing) return problem(path, PathProblem::missing);
     if (read.result == ReadResult::cannot_open) return problem(path, PathProblem::cannot_open_file);
-    const std::size_t slash = path.rfind('/');
-    file(path, std::move(read),
-         is_question_file_name(slash == std::string::npos ? path : path.substr(slash + 1)));
+    file(path, std::move(read), is_question_file_name(question_files::file_name_of(path)));
   }
 
   const Summary& summary() const { return summary_; }
@@ -49,8 +49,8 @@ class Walk final {
     for (std::int32_t i = 1; i <= listed.count(); ++i) names.push_back(listed.at(i, {0, 0}));
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) {
-      const std::string path = join_path(folder, name);
-      file(path, read_question_bytes(files_, path), true);
+      const std::string path = question_files::join_path(folder, name);
+      file(path, question_files::read_question_bytes(files_, path), true);
     }
   }
 
@@ -58,7 +58,7 @@ class Walk final {
   void file(const std::string& path, FileRead read, bool listed_name) {
     bool not_fixed = false;
     if (fix_ != FixMode::check_only && read.result == ReadResult::complete) {
-      const FixOutcome outcome = fix_file(path, read.bytes, fix_, backup_);
+      const FixOutcome outcome = fix_file(writer_, path, read.bytes, fix_, backup_);
       if (outcome.failed() || outcome.repair.changes_anything()) {
         reporter_.file_fixed(path, outcome);
       }
@@ -67,12 +67,12 @@ class Walk final {
       summary_.files_fixed += !not_fixed && outcome.repair.changes_anything() ? 1 : 0;
       read.bytes = outcome.result(read.bytes);
     }
-    FileCheck check = check_read(read);
+    FileCheck check = question_files::check_read(read);
     if (!listed_name) check.findings.insert(check.findings.begin(), {FindingKind::name_not_listed});
     ++summary_.files_checked;
-    if (not_fixed || has_severity(check, Severity::error)) {
+    if (not_fixed || question_files::has_severity(check, Severity::error)) {
       ++summary_.files_with_errors;
-    } else if (has_severity(check, Severity::warning)) {
+    } else if (question_files::has_severity(check, Severity::warning)) {
       ++summary_.files_with_warnings;
     } else {
       ++summary_.files_fine;
@@ -90,6 +90,7 @@ class Walk final {
   }
 
   const FileServices& files_;
+  FileWriter& writer_;
   Reporter& reporter_;
   FixMode fix_;
   Backup backup_;
@@ -98,23 +99,13 @@ class Walk final {
 
 }  // namespace
 
-ArgumentKind argument_kind(const std::string& argument, bool after_end_of_options) {
-  if (after_end_of_options || argument.size() < 2 || argument[0] != '-') {
-    return ArgumentKind::operand;
-  }
-  if (argument == "--") return ArgumentKind::end_of_options;
-  if (argument == "-h" || argument == "--help") return ArgumentKind::help;
-  if (argument == "--version") return ArgumentKind::version;
-  return ArgumentKind::option;
-}
-
 Arguments parse_arguments(const std::vector<std::string>& arguments) {
   Arguments parsed;
   bool options_end = false;
   bool dry_run = false;
   std::string needs_fix;  // --dry-run or --no-backup, which go only with --fix
   for (const std::string& argument : arguments) {
-    const ArgumentKind kind = argument_kind(argument, options_end);
+    const ArgumentKind kind = question_files::argument_kind(argument, options_end);
     if (kind == ArgumentKind::operand) {
       parsed.paths.push_back(argument);
     } else if (kind == ArgumentKind::end_of_options) {
@@ -142,19 +133,21 @@ Arguments parse_arguments(const std::vector<std::string>& arguments) {
   return parsed;
 }
 
-Summary check_paths(const FileServices& files, const std::vector<std::string>& paths,
-                    const std::string& default_folder, Reporter& reporter, FixMode fix,
-                    Backup backup) {
-  Walk walk(files, reporter, fix, backup);
-  if (paths.empty()) walk.check_path(default_folder);
-  for (const std::string& path : paths) walk.check_path(path);
-  return walk.summary();
+Summary check_paths(const FileServices& files, FileWriter& writer,
+                    const std::vector<std::string>& paths, const std::string& default_folder,
+                    Reporter& reporter, FixMode fix, Backup backup) {
+  PathChecker checker(files, writer, reporter, fix, backup);
+  if (paths.empty()) checker.check_path(default_folder);
+  for (const std::string& path : paths) checker.check_path(path);
+  return checker.summary();
 }
 
 int exit_status(const Summary& summary) {
-  if (summary.paths_not_opened > 0) return kExitUsage;
-  if (summary.files_with_errors > 0 || summary.folders_without_questions > 0) return 1;
-  return 0;
+  if (summary.paths_not_opened > 0) return question_files::kExitTrouble;
+  if (summary.files_with_errors > 0 || summary.folders_without_questions > 0) {
+    return question_files::kExitFaults;
+  }
+  return question_files::kExitClean;
 }
 
 }  // namespace quiz::check

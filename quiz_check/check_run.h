@@ -6,10 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "quiz_check/check_file.h"
+#include "question_files/check_file.h"
+#include "question_files/file_writer.h"
 #include "quiz_check/fix_file.h"
 
 namespace quiz::check {
+
+using question_files::FileCheck;
+using question_files::Finding;
+using question_files::FindingKind;
+using question_files::Severity;
 
 enum class Action { check, show_help, show_version, usage_error };
 
@@ -22,11 +28,6 @@ struct Arguments {
 };
 
 Arguments parse_arguments(const std::vector<std::string>& arguments);
-
-// How quiz-check and quiz-import read one argument: "-" alone, anything not starting with '-' and
-// everything after "--" is an operand (a path).
-enum class ArgumentKind { operand, end_of_options, help, version, option };
-ArgumentKind argument_kind(const std::string& argument, bool after_end_of_options);
 
 enum class PathProblem {
   missing,             // exit status 2
@@ -59,15 +60,15 @@ struct Summary {
 
 // Checks every path in order through `files`: a folder as the quiz lists it (names in byte order),
 // a file on its own. An empty list means `default_folder`. With `fix` other than check_only, each
-// file is fixed first (see fix_file) and what it then holds is checked.
-Summary check_paths(const FileServices& files, const std::vector<std::string>& paths,
-                    const std::string& default_folder, Reporter& reporter,
-                    FixMode fix = FixMode::check_only, Backup backup = Backup::keep);
+// file is fixed first (see fix_file, which writes through `writer`) and what it then holds is
+// checked.
+Summary check_paths(const FileServices& files, FileWriter& writer,
+                    const std::vector<std::string>& paths, const std::string& default_folder,
+                    Reporter& reporter, FixMode fix = FixMode::check_only,
+                    Backup backup = Backup::keep);
 
-// 2 when a path could not be opened, else 1 when a file has an error or a folder holds no
-// question file, else 0.
+// kExitTrouble when a path could not be opened, else kExitFaults when a file has an error or a
+// folder holds no question file, else kExitClean.
 int exit_status(const Summary& summary);
-
-inline constexpr int kExitUsage = 2;
 
 }  // namespace quiz::check

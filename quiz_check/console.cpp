@@ -2,10 +2,16 @@
 
 #include <string_view>
 
-#include "quiz_check/fix_messages.h"
+#include "question_files/escaping.h"
+#include "question_files/finding_messages.h"
+#include "quiz_check/check_messages.h"
 
 namespace quiz::check {
 namespace {
+
+using question_files::label_gap;
+using question_files::note_label;
+using question_files::severity_label;
 
 constexpr const char* kBold = "1";
 constexpr const char* kError = "1;31";
@@ -32,14 +38,15 @@ std::string ConsoleReporter::paint(const char* style, const std::string& text) c
 }
 
 void ConsoleReporter::location(const std::string& path, int line) {
-  const std::string shown = escaped(path);
+  const std::string shown = question_files::escaped(path);
   out_ << paint(kBold, line > 0 ? shown + ":" + std::to_string(line) + ":" : shown + ":") << ' ';
 }
 
 void ConsoleReporter::file_checked(const std::string& path, const FileCheck& check) {
   for (const Finding& finding : check.findings) {
-    const Message message = describe(finding, check, path, language_);
-    const Severity level = severity(finding.kind);
+    const question_files::Message message =
+        question_files::finding_message(finding, check, path, language_);
+    const Severity level = question_files::severity(finding.kind);
     location(path, finding.line);
     out_ << paint(severity_style(level), severity_label(level, language_)) << label_gap(language_)
          << message.text << '\n';
@@ -54,7 +61,7 @@ void ConsoleReporter::file_checked(const std::string& path, const FileCheck& che
 void ConsoleReporter::path_problem(const std::string& path, PathProblem problem) {
   location(path, 0);
   out_ << paint(kError, severity_label(Severity::error, language_)) << label_gap(language_)
-       << describe(problem, language_) << '\n';
+       << path_problem_text(problem, language_) << '\n';
 }
 
 void ConsoleReporter::file_fixed(const std::string& path, const FixOutcome& outcome) {
@@ -64,7 +71,7 @@ void ConsoleReporter::file_fixed(const std::string& path, const FixOutcome& outc
   } else {
     out_ << paint(kFine, fixed_label(outcome.mode, language_)) << label_gap(language_);
   }
-  out_ << describe(outcome, path, language_) << '\n';
+  out_ << fix_outcome_text(outcome, path, language_) << '\n';
 }
 
 void ConsoleReporter::summary(const Summary& summary) {

@@ -4,9 +4,12 @@
 
 #include <ostream>
 
-#include "quiz_check/messages.h"
+#include "question_files/messages.h"
+#include "quiz_check/check_run.h"
 
 namespace quiz::check {
+
+using question_files::Language;
 
 enum class Colour { off, on };
 

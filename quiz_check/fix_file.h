@@ -1,14 +1,20 @@
 #pragma once
-// quiz-check --fix on one file: the repair of its bytes (repair.h) written safely over it
-// (safe_write.h), or with --dry-run only worked out.
+// quiz-check --fix on one file: the repair of its bytes (question_files/repair.h) written safely
+// over it (question_files/safe_write.h), or with --dry-run only worked out.
 
 #include <string>
 
-#include "quiz_check/repair.h"
-#include "quiz_check/safe_write.h"
+#include "question_files/file_writer.h"
+#include "question_files/repair.h"
+#include "question_files/safe_write.h"
 #include "support/text.h"
 
 namespace quiz::check {
+
+using question_files::Backup;
+using question_files::FileWriter;
+using question_files::Repair;
+using question_files::WriteResult;
 
 enum class FixMode { check_only, fix, dry_run };
 
@@ -26,8 +32,9 @@ struct FixOutcome {
   }
 };
 
-// Repairs the file at `path`, whose content is `bytes`. The file is written only when something
-// changes and `mode` is FixMode::fix.
-FixOutcome fix_file(const std::string& path, const Bytes& bytes, FixMode mode, Backup backup);
+// Repairs the file at `path`, whose content is `bytes`. The file is written through `writer`
+// only when something changes and `mode` is FixMode::fix.
+FixOutcome fix_file(FileWriter& writer, const std::string& path, const Bytes& bytes, FixMode mode,
+                    Backup backup);
 
 }  // namespace quiz::check

@@ -7,23 +7,26 @@
 
 #include "question_bank/file_services.h"
 #include "question_bank/load_question.h"
+#include "question_files/command_line.h"
+#include "question_files/file_writer.h"
+#include "quiz_check/check_messages.h"
 #include "quiz_check/console.h"
 
 int main(int argc, char** argv) {
   using namespace quiz::check;
-  const Language language =
-      language_from_locale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
+  const Language language = quiz::question_files::language_from_locale(
+      std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
   const Arguments arguments = parse_arguments({argv + (argc > 0 ? 1 : 0), argv + argc});
   switch (arguments.action) {
     case Action::show_help:
       std::cout << help_text(language);
-      return 0;
+      return quiz::question_files::kExitClean;
     case Action::show_version:
       std::cout << version_text();
-      return 0;
+      return quiz::question_files::kExitClean;
     case Action::usage_error:
       std::cerr << usage_error_text(arguments.bad_argument, language);
-      return kExitUsage;
+      return quiz::question_files::kExitTrouble;
     case Action::check:
       break;
   }
@@ -31,8 +34,9 @@ int main(int argc, char** argv) {
       std::cout, language,
       colour_choice(isatty(STDOUT_FILENO) != 0, std::getenv("NO_COLOR"), std::getenv("TERM")));
   const quiz::PosixFileServices files;
+  quiz::question_files::PosixFileWriter writer;
   const std::string default_folder = quiz::question_folder(files.run_directory());
-  const Summary summary = check_paths(files, arguments.paths, default_folder, reporter,
+  const Summary summary = check_paths(files, writer, arguments.paths, default_folder, reporter,
                                       arguments.fix, arguments.backup);
   reporter.summary(summary);
   return exit_status(summary);

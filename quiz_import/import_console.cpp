@@ -3,78 +3,75 @@
 #include <algorithm>
 #include <cstring>
 
-#include "quiz_check/fix_messages.h"
+#include "question_files/escaping.h"
+#include "question_files/finding_messages.h"
 #include "support/version.h"
 
 namespace quiz::import {
 namespace {
 
-using check::say;
+using question_files::escaped;
+using question_files::quoted;
+using question_files::say;
 
 std::string number(int value) { return std::to_string(value); }
 
-std::string quoted(const std::string& text, Language l) {
-  return say(l, "\"" + text + "\"", "“" + text + "”");
-}
+// What the reader found wrong with an item. {detail} marks where the draft's detail goes.
+constexpr question_files::WordsFor<DraftProblem> kDraftProblems[] = {
+    {DraftProblem::none, {"", ""}},
+    {DraftProblem::line_break_in_cell,
+     {"a cell holds a line break, which cannot become one line of a question file",
+      "有单元格里含换行，无法成为题目文件里的一行"}},
+    {DraftProblem::too_few_columns,
+     {"{detail} cells; a question needs six: the question, four options and the answer",
+      "只有 {detail} 个单元格；一道题需要六个：题目、四个选项和答案"}},
+    {DraftProblem::too_many_columns,
+     {"more than six cells: is a comma or tab inside a cell not quoted?",
+      "超过六个单元格：单元格里的逗号或制表符是否没有加引号？"}},
+    {DraftProblem::unexpected_line,
+     {"line {detail} is neither the next option (A. to D.) nor the ANSWER: line",
+      "第 {detail} 行既不是下一个选项（A. 到 D.）也不是 ANSWER: 行"}},
+    {DraftProblem::no_answer_line,
+     {"no ANSWER: line ends the question", "题目后面没有 ANSWER: 行"}},
+    {DraftProblem::option_count,
+     {"{detail} options; the quiz has four", "有 {detail} 个选项；测验每题四个选项"}},
+    {DraftProblem::answer_not_an_option,
+     {"the letter after ANSWER: names none of the options A to D",
+      "ANSWER: 后面的字母不是选项 A 到 D 之一"}},
+};
+static_assert(question_files::one_row_per_value(kDraftProblems,
+                                                DraftProblem::answer_not_an_option));
 
-std::string field_name(int field, Language l) {
-  if (field == 1) return say(l, "the question", "题目");
-  if (field == 6) return say(l, "the answer", "答案");
-  return say(l, "option ", "选项 ") + number(field - 1);
-}
-
-std::string describe_draft(const Draft& draft, Language l) {
-  switch (draft.problem) {
-    case DraftProblem::none:
-      return {};
-    case DraftProblem::line_break_in_cell:
-      return say(l, "a cell holds a line break, which cannot become one line of a question file",
-                 "有单元格里含换行，无法成为题目文件里的一行");
-    case DraftProblem::too_few_columns:
-      return say(
-          l,
-          number(draft.detail) +
-              " cells; a question needs six: the question, four options and the answer",
-          "只有 " + number(draft.detail) + " 个单元格；一道题需要六个：题目、四个选项和答案");
-    case DraftProblem::too_many_columns:
-      return say(l, "more than six cells: is a comma or tab inside a cell not quoted?",
-                 "超过六个单元格：单元格里的逗号或制表符是否没有加引号？");
-    case DraftProblem::unexpected_line:
-      return say(l,
-                 "line " + number(draft.detail) +
-                     " is neither the next option (A. to D.) nor the ANSWER: line",
-                 "第 " + number(draft.detail) + " 行既不是下一个选项（A. 到 D.）也不是 ANSWER: 行");
-    case DraftProblem::no_answer_line:
-      return say(l, "no ANSWER: line ends the question", "题目后面没有 ANSWER: 行");
-    case DraftProblem::option_count:
-      return say(l, number(draft.detail) + " options; the quiz has four",
-                 "有 " + number(draft.detail) + " 个选项；测验每题四个选项");
-    case DraftProblem::answer_not_an_option:
-      return say(l, "the letter after ANSWER: names none of the options A to D",
-                 "ANSWER: 后面的字母不是选项 A 到 D 之一");
+std::string draft_problem_text(const Draft& draft, Language l) {
+  std::string text = say(l, kDraftProblems[static_cast<std::size_t>(draft.problem)].words);
+  constexpr std::string_view kDetail = "{detail}";
+  if (const std::size_t at = text.find(kDetail); at != std::string::npos) {
+    text.replace(at, kDetail.size(), number(draft.detail));
   }
-  return {};
+  return text;
 }
 
 // The first finding of quiz-check on the file that was to be written, errors first.
-std::string describe_check(const check::FileCheck& check, Language l) {
-  const auto error =
-      std::find_if(check.findings.begin(), check.findings.end(), [](const check::Finding& finding) {
-        return check::severity(finding.kind) == check::Severity::error;
+std::string check_finding_text(const question_files::FileCheck& check, Language l) {
+  const auto error = std::find_if(
+      check.findings.begin(), check.findings.end(), [](const question_files::Finding& finding) {
+        return question_files::severity(finding.kind) == question_files::Severity::error;
       });
-  const check::Finding& first = error != check.findings.end() ? *error : check.findings.front();
+  const question_files::Finding& first =
+      error != check.findings.end() ? *error : check.findings.front();
   return say(l, "quiz-check would report: ", "quiz-check 会报告：") +
-         check::describe(first, check, {}, l).text;
+         question_files::finding_message(first, check, {}, l).text;
 }
 
 }  // namespace
 
-std::string describe(const Skip& skip, Language l) {
+std::string skip_reason_text(const Skip& skip, Language l) {
   switch (skip.reason) {
     case SkipReason::draft:
-      return describe_draft(skip.draft, l);
+      return draft_problem_text(skip.draft, l);
     case SkipReason::empty_field:
-      return say(l, field_name(skip.field, l) + " is empty", field_name(skip.field, l) + "是空的");
+      return say(l, question_files::field_name(skip.field, l) + " is empty",
+                 question_files::field_name(skip.field, l) + "是空的");
     case SkipReason::answer_not_found:
       return say(l, "the answer is neither the text of an option nor a letter A to D",
                  "答案既不是某个选项的文字，也不是字母 A 到 D");
@@ -82,21 +79,23 @@ std::string describe(const Skip& skip, Language l) {
       return say(l, "the answer is the letter of one option and the text of another",
                  "答案是一个选项的字母，又是另一个选项的文字");
     case SkipReason::check_finding:
-      return describe_check(skip.check, l);
+      return check_finding_text(skip.check, l);
     case SkipReason::already_there:
-      return say(l, "the same question is in " + check::escaped(skip.path) + " already",
-                 "同样的题目已经在 " + check::escaped(skip.path) + " 里了");
+      return say(l, "the same question is in " + escaped(skip.path) + " already",
+                 "同样的题目已经在 " + escaped(skip.path) + " 里了");
     case SkipReason::write_failed:
-      return check::describe(skip.write, skip.path, l);
+      return question_files::write_failure_text(skip.write, skip.path, l);
   }
   return {};
 }
 
 void print_report(std::ostream& out, const std::string& input, const ImportReport& report,
                   Mode mode, Language l) {
-  if (report.refusal != check::DecodeRefusal::none) {
-    out << check::escaped(input) << ": " << say(l, "error: ", "错误：")
-        << check::describe(report.refusal, l) << "\n";
+  if (report.refusal != DecodeRefusal::none) {
+    out << escaped(input) << ": "
+        << question_files::severity_label(question_files::Severity::error, l)
+        << question_files::label_gap(l) << question_files::refusal_reason(report.refusal, l)
+        << "\n";
     return;
   }
   // Written and skipped items, merged back into the order of the input.
@@ -108,22 +107,22 @@ void print_report(std::ostream& out, const std::string& input, const ImportRepor
   for (const Written& written : report.written) {
     lines.emplace_back(written.line, (mode == Mode::dry_run ? say(l, "would write ", "将写入 ")
                                                             : say(l, "wrote ", "已写入 ")) +
-                                         check::escaped(written.path));
+                                         escaped(written.path));
   }
   for (const Skip& skip : report.skipped) {
-    lines.emplace_back(skip.line, say(l, "skipped: ", "跳过：") + describe(skip, l));
+    lines.emplace_back(skip.line, say(l, "skipped: ", "跳过：") + skip_reason_text(skip, l));
   }
   std::stable_sort(lines.begin(), lines.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   for (const auto& [line, text] : lines)
-    out << check::escaped(input) << ":" << line << ": " << text << "\n";
+    out << escaped(input) << ":" << line << ": " << text << "\n";
   out << summary_line(report, mode, l) << "\n";
 }
 
 std::string summary_line(const ImportReport& report, Mode mode, Language l) {
   const std::string written = number(static_cast<int>(report.written.size()));
   const std::string skipped = number(static_cast<int>(report.skipped.size()));
-  const std::string from = check::encoding_name(report.encoding);
+  const std::string from = question_files::encoding_name(report.encoding);
   if (mode == Mode::dry_run) {
     return say(l,
                written + " questions would be written, " + skipped + " skipped (read as " + from +
@@ -222,44 +221,20 @@ std::string usage_error_text(const std::string& bad_argument, Language l) {
 
 std::string unknown_format_text(const std::string& input, Language l) {
   return say(l,
-             "quiz-import: cannot tell the format of " + check::escaped(input) +
+             "quiz-import: cannot tell the format of " + escaped(input) +
                  " from its name: give --from csv, --from tsv or --from aiken\n",
-             "quiz-import：无法从文件名看出 " + check::escaped(input) +
+             "quiz-import：无法从文件名看出 " + escaped(input) +
                  " 的格式：请加上 --from csv、--from tsv 或 --from aiken\n");
 }
 
 std::string unreadable_input_text(const std::string& input, ReadResult read, Language l) {
-  std::string why;
-  switch (read) {
-    case ReadResult::complete:
-      why = say(l, "it is empty", "文件是空的");
-      break;
-    case ReadResult::missing:
-      why = say(l, "there is no such file", "没有这个文件");
-      break;
-    case ReadResult::folder:
-      why = say(l, "it is a folder", "这是一个文件夹");
-      break;
-    case ReadResult::not_regular:
-      why = say(l, "it is not a regular file", "这不是普通文件");
-      break;
-    case ReadResult::too_large:
-      why = say(l, "it is larger than 256 MB", "文件大于 256 MB");
-      break;
-    case ReadResult::cannot_open:
-      why = say(l, "it cannot be opened", "无法打开");
-      break;
-    case ReadResult::read_failed:
-      why = say(l, "reading it failed", "读取失败");
-      break;
-  }
-  return say(l, "quiz-import: cannot import ", "quiz-import：无法导入 ") + check::escaped(input) +
-         ": " + why + "\n";
+  return say(l, "quiz-import: cannot import ", "quiz-import：无法导入 ") + escaped(input) + ": " +
+         question_files::read_failure_reason(read, l) + "\n";
 }
 
 std::string folder_error_text(const std::string& folder, int error, Language l) {
   return say(l, "quiz-import: cannot make the folder ", "quiz-import：无法创建文件夹 ") +
-         check::escaped(folder) + ": " + std::strerror(error) + "\n";
+         escaped(folder) + ": " + std::strerror(error) + "\n";
 }
 
 }  // namespace quiz::import

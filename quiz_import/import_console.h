@@ -5,18 +5,18 @@
 #include <ostream>
 #include <string>
 
-#include "quiz_check/messages.h"
+#include "question_files/messages.h"
 #include "quiz_import/import_run.h"
 
 namespace quiz::import {
 
-using check::Language;
+using question_files::Language;
 
 void print_report(std::ostream& out, const std::string& input, const ImportReport& report,
                   Mode mode, Language language);
 
 // Why one item was skipped.
-std::string describe(const Skip& skip, Language language);
+std::string skip_reason_text(const Skip& skip, Language language);
 
 std::string summary_line(const ImportReport& report, Mode mode, Language language);
 std::string help_text(Language language);

@@ -4,14 +4,12 @@
 #include <set>
 
 #include "question_bank/file_services.h"
-#include "quiz_check/check_run.h"
+#include "question_files/command_line.h"
 
 namespace quiz::import {
 namespace {
 
-std::string join_path(const std::string& folder, const std::string& name) {
-  return folder.ends_with('/') ? folder + name : folder + "/" + name;
-}
+using question_files::ArgumentKind;
 
 std::vector<Draft> drafts_of(std::string_view text, Format format) {
   switch (format) {
@@ -28,15 +26,21 @@ std::vector<Draft> drafts_of(std::string_view text, Format format) {
 // Places the questions in the folder: chooses each file's name and writes it.
 class Placement final {
  public:
-  Placement(const FileServices& files, const std::string& folder, Mode mode,
-            check::Overwrite overwrite, ImportReport& report)
-      : files_(files), folder_(folder), mode_(mode), overwrite_(overwrite), report_(report) {}
+  Placement(const FileServices& files, FileWriter& writer, const std::string& folder, Mode mode,
+            Overwrite overwrite, ImportReport& report)
+      : files_(files),
+        writer_(writer),
+        folder_(folder),
+        mode_(mode),
+        overwrite_(overwrite),
+        report_(report) {}
 
   void place(const Question& question) {
     for (int copy = 1;; ++copy) {
-      const std::string path = join_path(folder_, file_name_for(question.question, copy));
+      const std::string path =
+          question_files::join_path(folder_, file_name_for(question.question, copy));
       if (taken_.contains(path)) continue;
-      if (overwrite_ == check::Overwrite::no) {
+      if (overwrite_ == Overwrite::no) {
         // Anything at the name but a file with the same bytes passes the name over.
         BytesSink there;
         const ReadResult read = files_.read_file(path, there);
@@ -55,7 +59,8 @@ class Placement final {
  private:
   void write(const Question& question, const std::string& path) {
     if (mode_ == Mode::write) {
-      const check::WriteResult result = check::create_file(path, question.file, overwrite_);
+      const question_files::WriteResult result =
+          question_files::create_file(writer_, path, question.file, overwrite_);
       if (!result.ok()) {
         report_.skipped.push_back(
             {question.line, SkipReason::write_failed, {}, {}, {}, path, result});
@@ -66,9 +71,10 @@ class Placement final {
   }
 
   const FileServices& files_;
+  FileWriter& writer_;
   const std::string& folder_;
   Mode mode_;
-  check::Overwrite overwrite_;
+  Overwrite overwrite_;
   ImportReport& report_;
   std::set<std::string> taken_{};
 };
@@ -87,21 +93,21 @@ Arguments parse_arguments(const std::vector<std::string>& arguments) {
       if (argument == option && i + 1 < arguments.size()) return arguments[++i];
       return std::nullopt;
     };
-    const check::ArgumentKind kind = check::argument_kind(argument, options_end);
-    if (kind == check::ArgumentKind::operand) {
+    const ArgumentKind kind = question_files::argument_kind(argument, options_end);
+    if (kind == ArgumentKind::operand) {
       if (have_input) return {Action::usage_error, {}, {}, {}, {}, {}, argument};
       parsed.input = argument;
       have_input = true;
-    } else if (kind == check::ArgumentKind::end_of_options) {
+    } else if (kind == ArgumentKind::end_of_options) {
       options_end = true;
-    } else if (kind == check::ArgumentKind::help) {
+    } else if (kind == ArgumentKind::help) {
       return {Action::show_help};
-    } else if (kind == check::ArgumentKind::version) {
+    } else if (kind == ArgumentKind::version) {
       return {Action::show_version};
     } else if (argument == "--dry-run") {
       parsed.mode = Mode::dry_run;
     } else if (argument == "--overwrite") {
-      parsed.overwrite = check::Overwrite::yes;
+      parsed.overwrite = Overwrite::yes;
     } else if (auto from = value("--from")) {
       parsed.format = *from == "csv"     ? std::optional(Format::csv)
                       : *from == "tsv"   ? std::optional(Format::tsv)
@@ -119,27 +125,27 @@ Arguments parse_arguments(const std::vector<std::string>& arguments) {
 }
 
 std::optional<Format> format_of_name(std::string_view path) {
-  std::string extension(path.substr(std::min(path.rfind('.'), path.size())));
-  for (char& c : extension) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  const std::string extension = ascii_lowered(path.substr(std::min(path.rfind('.'), path.size())));
   if (extension == ".csv") return Format::csv;
   if (extension == ".tsv" || extension == ".tab") return Format::tsv;
   if (extension == ".txt") return Format::aiken;
   return std::nullopt;
 }
 
-ImportReport import_questions(const FileServices& files, std::string_view input, Format format,
-                              const std::string& folder, Mode mode, check::Overwrite overwrite) {
+ImportReport import_questions(const FileServices& files, FileWriter& writer, std::string_view input,
+                              Format format, const std::string& folder, Mode mode,
+                              Overwrite overwrite) {
   ImportReport report;
-  check::DecodedText text = check::decode_text(input);
+  question_files::DecodedText text = question_files::decode_text(input);
   report.refusal = text.refusal;
   report.encoding = text.from;
-  if (text.refusal != check::DecodeRefusal::none) return report;
+  if (text.refusal != DecodeRefusal::none) return report;
   std::vector<Draft> drafts = drafts_of(text.utf8, format);
   if (format != Format::aiken && !drafts.empty() && is_header(drafts.front())) {
     report.header_line = drafts.front().line;
     drafts.erase(drafts.begin());
   }
-  Placement placement(files, folder, mode, overwrite, report);
+  Placement placement(files, writer, folder, mode, overwrite, report);
   for (const Draft& draft : drafts) {
     std::variant<Question, Skip> made = make_question(draft);
     if (Skip* skip = std::get_if<Skip>(&made)) {
@@ -152,11 +158,11 @@ ImportReport import_questions(const FileServices& files, std::string_view input,
 }
 
 int exit_status(const ImportReport& report) {
-  if (report.refusal != check::DecodeRefusal::none) return 2;
+  if (report.refusal != DecodeRefusal::none) return question_files::kExitTrouble;
   const bool fault =
       std::any_of(report.skipped.begin(), report.skipped.end(),
                   [](const Skip& skip) { return skip.reason != SkipReason::already_there; });
-  return fault ? 1 : 0;
+  return fault ? question_files::kExitFaults : question_files::kExitClean;
 }
 
 }  // namespace quiz::import

@@ -8,11 +8,17 @@
 #include <vector>
 
 #include "question_bank/file_services.h"
-#include "quiz_check/repair.h"
-#include "quiz_check/safe_write.h"
+#include "question_files/file_writer.h"
+#include "question_files/repair.h"
+#include "question_files/safe_write.h"
 #include "quiz_import/questions.h"
 
 namespace quiz::import {
+
+using question_files::DecodeRefusal;
+using question_files::FileWriter;
+using question_files::Overwrite;
+using question_files::SourceEncoding;
 
 enum class Format { csv, tsv, aiken };
 enum class Action { import, show_help, show_version, usage_error };
@@ -23,7 +29,7 @@ struct Arguments {
   std::optional<Format> format{};       // --from; otherwise from the input's name
   std::optional<std::string> folder{};  // --into; otherwise the question folder beside the quiz
   Mode mode{Mode::write};
-  check::Overwrite overwrite{check::Overwrite::no};
+  Overwrite overwrite{Overwrite::no};
   std::string input{};
   std::string bad_argument{};  // for usage_error
 };
@@ -39,24 +45,25 @@ struct Written {
 };
 
 struct ImportReport {
-  check::DecodeRefusal refusal{check::DecodeRefusal::none};  // the input could not be read as text
-  check::SourceEncoding encoding{check::SourceEncoding::utf8};
+  DecodeRefusal refusal{DecodeRefusal::none};  // the input could not be read as text
+  SourceEncoding encoding{SourceEncoding::utf8};
   std::optional<int> header_line{};
   std::vector<Written> written{};  // with Mode::dry_run: what would be written
   std::vector<Skip> skipped{};
 };
 
 // Imports the questions in `input` into `folder`, which must exist unless nothing is written.
-// Files already in the folder are read through `files`.
+// Files already in the folder are read through `files`, and new ones written through `writer`.
 // Each file gets a name from its question (file_name_for), with the first free copy number: a
 // name that an earlier question of this input took, or that an existing file with other content
 // holds, is passed over; an existing file with the same content is left and the question skipped
 // as already there. With Overwrite::yes an existing file of the name is replaced instead.
-ImportReport import_questions(const FileServices& files, std::string_view input, Format format,
-                              const std::string& folder, Mode mode, check::Overwrite overwrite);
+ImportReport import_questions(const FileServices& files, FileWriter& writer, std::string_view input,
+                              Format format, const std::string& folder, Mode mode,
+                              Overwrite overwrite);
 
-// 2 when the input could not be read as text, 1 when a question was skipped for a fault (not
-// because it is in the folder already), else 0.
+// kExitTrouble when the input could not be read as text, kExitFaults when a question was skipped
+// for a fault (not because it is in the folder already), else kExitClean.
 int exit_status(const ImportReport& report);
 
 }  // namespace quiz::import

@@ -86,7 +86,7 @@ std::variant<Question, Skip> make_question(const Draft& draft) {
     question.file += *fields[static_cast<std::size_t>(field - 1)] + "\r\n";
   }
   question.file += draft.options[static_cast<std::size_t>(std::get<int>(right))] + "\r\n";
-  skip.check = check::check_question_bytes(question.file);
+  skip.check = question_files::check_question_bytes(question.file);
   if (!skip.check.findings.empty()) {
     skip.reason = SkipReason::check_finding;
     return skip;

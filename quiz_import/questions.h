@@ -8,8 +8,8 @@
 #include <string_view>
 #include <variant>
 
-#include "quiz_check/check_file.h"
-#include "quiz_check/safe_write.h"
+#include "question_files/check_file.h"
+#include "question_files/safe_write.h"
 #include "quiz_import/sources.h"
 #include "support/text.h"
 
@@ -30,9 +30,9 @@ struct Skip {
   SkipReason reason{};
   Draft draft{};
   int field{};
-  check::FileCheck check{};
+  question_files::FileCheck check{};
   std::string path{};
-  check::WriteResult write{};
+  question_files::WriteResult write{};
 };
 
 struct Question {

@@ -5,6 +5,8 @@
 #include <new>
 #include <optional>
 
+#include "support/text.h"
+
 namespace quiz::import {
 namespace {
 
@@ -134,13 +136,7 @@ std::optional<std::pair<char, std::string_view>> aiken_option(std::string_view l
 // "ANSWER: X" in any letter case: the rest after the colon, trimmed; nothing for another line.
 std::optional<std::string_view> aiken_answer(std::string_view line) {
   constexpr std::string_view kAnswer = "answer:";
-  if (line.size() < kAnswer.size()) return std::nullopt;
-  for (std::size_t i = 0; i < kAnswer.size(); ++i) {
-    const char c = line[i];
-    if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != kAnswer[i]) {
-      return std::nullopt;
-    }
-  }
+  if (ascii_lowered(line.substr(0, kAnswer.size())) != kAnswer) return std::nullopt;
   return trimmed(line.substr(kAnswer.size()));
 }
 

@@ -6,7 +6,8 @@
 // an item is recorded in the draft as a problem.
 //
 // The flow of quiz-import: bytes → decode_text → read_table or read_aiken → drafts →
-// make_question → six-line files, each checked with quiz-check's own code before it is written.
+// make_question → six-line files, each checked with the checker of question_files/ before it is
+// written.
 
 #include <string>
 #include <string_view>

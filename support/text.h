@@ -16,4 +16,10 @@ using Bytes = std::string;
 // The bytes before the first zero byte, or all of them when there is none.
 Text bytes_to_text(std::string_view bytes);
 
+// A to Z as a to z; every other byte, those of multi-byte characters included, as it is.
+constexpr char ascii_lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+std::string ascii_lowered(std::string_view bytes);
+
 }  // namespace quiz

@@ -1,4 +1,4 @@
-#include "quiz_check/check_file.h"
+#include "question_files/check_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -14,13 +14,13 @@
 #include "question_bank/file_services.h"
 #include "question_bank/question_file.h"
 #include "question_bank/text_split.h"
+#include "question_files/text_scan.h"
 #include "quiz_check/check_run.h"
-#include "quiz_check/text_scan.h"
 #include "recording_reporter.h"
 #include "tests/as_nobody.h"
 #include "tests/temp_folder.h"
 
-namespace quiz::check {
+namespace quiz::question_files {
 
 void PrintTo(const Finding& f, std::ostream* out) {
   *out << "{kind " << static_cast<int>(f.kind) << ", line " << f.line << ", offset "
@@ -37,6 +37,14 @@ bool operator==(const Finding& a, const Finding& b) {
 }
 
 namespace {
+
+// The checker is the library's; this test runs it through quiz-check's walk too.
+using check::check_paths;
+using check::fixture;
+using check::kFiles;
+using check::kWriter;
+using check::RecordingReporter;
+using check::Summary;
 
 using K = FindingKind;
 
@@ -127,7 +135,7 @@ TEST_P(CheckFixture, FindsWhatIsWrongWithIt) {
   const FixtureRow& row = GetParam();
   SCOPED_TRACE(row.file);
   RecordingReporter reporter;
-  const Summary summary = check_paths(kFiles, {fixture(row.file)}, "", reporter);
+  const Summary summary = check_paths(kFiles, kWriter, {fixture(row.file)}, "", reporter);
   ASSERT_EQ(reporter.files.size(), 1u);
   EXPECT_EQ(reporter.files[0].second.findings, row.expected);
   EXPECT_EQ(exit_status(summary), row.exit_status);
@@ -227,7 +235,7 @@ TEST(CheckFile, ReportsAFileThatCannotBeReadWithTheReason) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     RecordingReporter reporter;
-    const Summary summary = check_paths(kFiles, {row.path}, "", reporter);
+    const Summary summary = check_paths(kFiles, kWriter, {row.path}, "", reporter);
     ASSERT_EQ(reporter.files.size(), 1u);
     const std::vector<Finding> expected = {unreadable(row.why)};
     auto findings = reporter.files[0].second.findings;
@@ -246,7 +254,7 @@ TEST(CheckFile, ReportsAFileWithoutReadPermissionInAFolderAsUnreadable) {
   ASSERT_EQ(chmod(folder.path().c_str(), 0755), 0);
   const testing::AsNobody outcome = testing::check_as_nobody([&] {
     RecordingReporter reporter;
-    const Summary summary = check_paths(kFiles, {folder.path().string()}, "", reporter);
+    const Summary summary = check_paths(kFiles, kWriter, {folder.path().string()}, "", reporter);
     return reporter.files.size() == 1 &&
            reporter.files[0].second.findings ==
                std::vector<Finding>{unreadable(ReadResult::cannot_open)} &&
@@ -257,4 +265,4 @@ TEST(CheckFile, ReportsAFileWithoutReadPermissionInAFolderAsUnreadable) {
 }
 
 }  // namespace
-}  // namespace quiz::check
+}  // namespace quiz::question_files

@@ -44,7 +44,7 @@ TEST(ParseArguments, ReadsPathsAndOptions) {
 
 TEST(CheckPaths, ListsAFolderAsTheQuizDoes) {
   RecordingReporter reporter;
-  const Summary summary = check_paths(kFiles, {QUIZ_CHECK_FIXTURES}, "", reporter);
+  const Summary summary = check_paths(kFiles, kWriter, {QUIZ_CHECK_FIXTURES}, "", reporter);
   std::vector<std::string> names;
   for (const auto& [path, check] : reporter.files) {
     names.push_back(std::filesystem::path(path).filename().string());
@@ -69,10 +69,10 @@ TEST(CheckPaths, ListsAFolderAsTheQuizDoes) {
 
 TEST(CheckPaths, ChecksTheDefaultFolderOnlyWithoutPaths) {
   RecordingReporter reporter;
-  check_paths(kFiles, {}, QUIZ_SAMPLE_BANK, reporter);
+  check_paths(kFiles, kWriter, {}, QUIZ_SAMPLE_BANK, reporter);
   EXPECT_GE(reporter.files.size(), 30u);
   RecordingReporter named;
-  check_paths(kFiles, {fixture("五行.txt")}, QUIZ_SAMPLE_BANK, named);
+  check_paths(kFiles, kWriter, {fixture("五行.txt")}, QUIZ_SAMPLE_BANK, named);
   EXPECT_EQ(named.files.size(), 1u);
 }
 
@@ -94,7 +94,7 @@ TEST(CheckPaths, ReportsPathsThatCannotBeChecked) {
     SCOPED_TRACE(row.name);
     RecordingReporter reporter;
     const Summary summary =
-        check_paths(kFiles, {row.path, fixture("没有结尾换行.txt")}, "", reporter);
+        check_paths(kFiles, kWriter, {row.path, fixture("没有结尾换行.txt")}, "", reporter);
     ASSERT_EQ(reporter.problems.size(), 1u);
     EXPECT_EQ(reporter.problems[0].second, row.problem);
     EXPECT_EQ(reporter.files.size(), 1u) << "the other path is still checked";

@@ -5,33 +5,10 @@
 #include <algorithm>
 #include <sstream>
 
-#include "quiz_check/text_scan.h"
+#include "question_files/text_scan.h"
 
 namespace quiz::check {
 namespace {
-
-TEST(LanguageFromLocale, FollowsTheFirstLocaleVariableThatIsSet) {
-  struct Row {
-    const char* name;
-    const char* lc_all;
-    const char* lc_messages;
-    const char* lang;
-    Language expected;
-  };
-  const Row rows[] = {
-      {"nothing set", nullptr, nullptr, nullptr, Language::english},
-      {"LANG Chinese", nullptr, nullptr, "zh_CN.UTF-8", Language::chinese},
-      {"LANG Taiwanese Chinese", nullptr, nullptr, "zh_TW.UTF-8", Language::chinese},
-      {"LANG C", nullptr, nullptr, "C.UTF-8", Language::english},
-      {"LC_MESSAGES before LANG", nullptr, "en_GB.UTF-8", "zh_CN.UTF-8", Language::english},
-      {"LC_ALL before both", "zh_CN.UTF-8", "en_US.UTF-8", "en_US.UTF-8", Language::chinese},
-      {"empty LC_ALL is unset", "", "zh_CN.UTF-8", "C", Language::chinese},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.name);
-    EXPECT_EQ(language_from_locale(row.lc_all, row.lc_messages, row.lang), row.expected);
-  }
-}
 
 TEST(ColourChoice, ColoursOnlyATerminalThatWantsIt) {
   struct Row {
@@ -100,7 +77,7 @@ TEST(ConsoleReporter, PrintsAnyFileNameSafely) {
     const std::string printed = out.str();
     EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 2) << printed;
     EXPECT_EQ(printed.find('\x1b'), std::string::npos);
-    EXPECT_EQ(first_invalid_utf8(printed), std::nullopt);
+    EXPECT_EQ(question_files::first_invalid_utf8(printed), std::nullopt);
     EXPECT_EQ(printed.find(std::string(row.shown) + "3: "), 0u) << printed;
     EXPECT_NE(printed.find("\n" + std::string(row.shown) + " error:"), std::string::npos)
         << printed;

@@ -1,22 +1,30 @@
 // quiz-check --fix over folders: what is fixed, what is kept, what is refused, and that nothing
-// is lost when the folder cannot be written.
+// is lost when the folder cannot be written or a step of writing fails.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <map>
+#include <sstream>
 
 #include "quiz_check/check_run.h"
+#include "quiz_check/console.h"
 #include "recording_reporter.h"
 #include "support/encoding.h"
 #include "tests/as_nobody.h"
+#include "tests/question_files/failing_file_writer.h"
 #include "tests/temp_folder.h"
 
 namespace quiz::check {
 namespace {
 
 namespace fs = std::filesystem;
+using question_files::DecodeRefusal;
+using question_files::FailingFileWriter;
+using question_files::WriteFailure;
+using question_files::WriteStep;
 using testing::TempFolder;
 
 constexpr std::string_view kClean = "首都?\r\n北京\r\n上海\r\n广州\r\n深圳\r\n北京\r\n";
@@ -49,7 +57,7 @@ struct FixRun {
     for (const auto& [name, bytes] : broken_files()) folder.write(name, bytes);
   }
   void run(FixMode mode, Backup backup = Backup::keep) {
-    summary = check_paths(kFiles, {folder.path()}, "", reporter, mode, backup);
+    summary = check_paths(kFiles, kWriter, {folder.path()}, "", reporter, mode, backup);
   }
   std::string path(const std::string& name) const { return folder.path() / name; }
 };
@@ -75,7 +83,7 @@ TEST(Fix, RepairsAFolderInPlaceWithBackupsAndThenChecksClean) {
 
   // Checked again without --fix, only the refused file is left; the backups are not listed.
   RecordingReporter again;
-  const Summary summary = check_paths(kFiles, {fix.folder.path()}, "", again);
+  const Summary summary = check_paths(kFiles, kWriter, {fix.folder.path()}, "", again);
   EXPECT_EQ(summary.files_checked, 5);
   EXPECT_EQ(summary.files_fine, 4);
 }
@@ -98,7 +106,8 @@ TEST(Fix, LeavesWhatAPersonMustDecideAndSaysSo) {
   TempFolder folder;
   const std::string path = folder.write("q.txt", "q\na\nb\nc\nd\ne\n");
   RecordingReporter reporter;
-  const Summary summary = check_paths(kFiles, {path}, "", reporter, FixMode::fix, Backup::none);
+  const Summary summary =
+      check_paths(kFiles, kWriter, {path}, "", reporter, FixMode::fix, Backup::none);
   EXPECT_EQ(testing::file_bytes(path), "q\r\na\r\nb\r\nc\r\nd\r\ne\r\n");
   ASSERT_EQ(reporter.files.size(), 1u);
   ASSERT_EQ(reporter.files[0].second.findings.size(), 1u);
@@ -125,6 +134,58 @@ TEST(Fix, InAFolderThatCannotBeWrittenEveryFileStaysAsItWas) {
   if (outcome == testing::AsNobody::cannot_drop_root) GTEST_SKIP() << "cannot become nobody";
   EXPECT_EQ(outcome, testing::AsNobody::passed);
   EXPECT_EQ(folder_content(fix.folder.path()), broken_files());
+}
+
+// Whichever step of writing fails, the file keeps its bytes (or, when only its folder could not be
+// flushed after the rename, has the fixed ones whole), no temporary file is left, and the failure
+// is printed and makes the run fail.
+TEST(Fix, AWriteThatFailsAtAnyStepIsReportedAndLosesNothing) {
+  const std::string lf = "1+1=?\n1\n2\n3\n4\n2\n";
+  const std::string fixed = "1+1=?\r\n1\r\n2\r\n3\r\n4\r\n2\r\n";
+  struct Row {
+    const char* name;
+    WriteStep step;
+    int error;
+    Backup backup;
+    std::string bytes_after;
+    std::string message;
+  };
+  const Row rows[] = {
+      {"write fails", WriteStep::write, EIO, Backup::none, lf,
+       "cannot fix: cannot write beside {q}: Input/output error; the file is as it was"},
+      {"disk full", WriteStep::write, ENOSPC, Backup::none, lf,
+       "cannot fix: cannot write beside {q}: No space left on device; the file is as it was"},
+      {"disk full while writing the backup", WriteStep::write, ENOSPC, Backup::keep, lf,
+       "cannot fix: cannot write the backup of {q}: No space left on device; the file is as it "
+       "was"},
+      {"sync fails", WriteStep::sync_file, EIO, Backup::none, lf,
+       "cannot fix: cannot flush to the disk beside {q}: Input/output error; the file is as it "
+       "was"},
+      {"rename fails", WriteStep::rename, EXDEV, Backup::none, lf,
+       "cannot fix: cannot put the new file in place of {q}: Invalid cross-device link; the file "
+       "is as it was"},
+      {"folder sync fails", WriteStep::sync_folder, EIO, Backup::none, fixed,
+       "cannot fix: cannot flush the folder to the disk after writing {q}: Input/output error; "
+       "the fixed file is in place, but may not outlast a crash"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TempFolder folder;
+    const std::string path = folder.write("q.txt", lf);
+    FailingFileWriter writer;
+    writer.fail(row.step, row.error);
+    std::ostringstream out;
+    ConsoleReporter reporter(out, question_files::Language::english, Colour::off);
+    const Summary summary =
+        check_paths(kFiles, writer, {path}, "", reporter, FixMode::fix, row.backup);
+    EXPECT_EQ(testing::file_bytes(path), row.bytes_after);
+    EXPECT_EQ(folder_content(folder.path()).size(), 1u) << "no temporary or backup file is left";
+    std::string message = row.message;
+    message.replace(message.find("{q}"), 3, path);
+    EXPECT_EQ(out.str().substr(0, out.str().find('\n')), path + ": error: " + message);
+    EXPECT_EQ(summary.files_not_fixed, 1);
+    EXPECT_EQ(exit_status(summary), 1);
+  }
 }
 
 TEST(Fix, OptionsOnTheCommandLine) {

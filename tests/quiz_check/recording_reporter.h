@@ -28,8 +28,10 @@ class RecordingReporter final : public Reporter {
   std::vector<std::pair<std::string, PathProblem>> problems;
 };
 
-// The program's own file services: every test reads the way quiz-check does.
+// The program's own file services and writer: every test reads and writes the way quiz-check
+// does.
 inline const PosixFileServices kFiles;
+inline question_files::PosixFileWriter kWriter;
 
 inline std::string fixture(const std::string& name) {
   return std::string(QUIZ_CHECK_FIXTURES) + "/" + name;

@@ -3,22 +3,26 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <set>
+#include <sstream>
 
 #include "question_bank/file_services.h"
-#include "quiz_check/check_file.h"
+#include "question_files/check_file.h"
+#include "quiz_import/import_console.h"
 #include "quiz_window/check_answer.h"
 #include "support/encoding.h"
 #include "tests/as_nobody.h"
 #include "tests/fakes.h"
+#include "tests/question_files/failing_file_writer.h"
 #include "tests/temp_run_directory.h"
 
 namespace quiz::import {
 namespace {
 
 namespace fs = std::filesystem;
-using check::Overwrite;
+question_files::PosixFileWriter kWriter;
 using testing::TempFolder;
 
 const PosixFileServices kFiles;
@@ -121,14 +125,14 @@ TEST(ImportQuestions, SpreadsheetCsvInUtf8OrGbkGivesFilesThatCheckClean) {
     TempFolder folder;
     const std::string into = folder.path().string();
     const ImportReport report =
-        import_questions(kFiles, input, Format::csv, into, Mode::write, Overwrite::no);
+        import_questions(kFiles, kWriter, input, Format::csv, into, Mode::write, Overwrite::no);
     EXPECT_EQ(report.header_line, 1);
     EXPECT_TRUE(report.skipped.empty());
     ASSERT_EQ(report.written.size(), 3u);
     EXPECT_EQ(report.written[1].line, 3);
     EXPECT_EQ(names_in(into), expected);
     for (const Written& written : report.written) {
-      EXPECT_TRUE(check::check_question_file(kFiles, written.path).findings.empty())
+      EXPECT_TRUE(question_files::check_question_file(kFiles, written.path).findings.empty())
           << written.path;
     }
     EXPECT_EQ(testing::file_bytes(into + "/1+1=_.txt"), "1+1=?\r\n1\r\n2\r\n3\r\n4\r\n2\r\n");
@@ -143,7 +147,7 @@ TEST(ImportQuestions, NamesAreUniqueAndExistingFilesAreKept) {
   folder.write("Q (3).txt", "Q\r\na\r\nb\r\nc\r\nd\r\nc\r\n");
   const std::string input = "Q,a,b,c,d,a\nQ,a,b,c,d,b\nQ,a,b,c,d,c\n";
   ImportReport report =
-      import_questions(kFiles, input, Format::csv, into, Mode::write, Overwrite::no);
+      import_questions(kFiles, kWriter, input, Format::csv, into, Mode::write, Overwrite::no);
   ASSERT_EQ(report.written.size(), 2u);
   EXPECT_EQ(report.written[0].path, into + "/Q (2).txt");
   EXPECT_EQ(report.written[1].path, into + "/Q (4).txt");
@@ -153,8 +157,8 @@ TEST(ImportQuestions, NamesAreUniqueAndExistingFilesAreKept) {
   EXPECT_EQ(exit_status(report), 0);  // a question that is there already is no fault
   EXPECT_EQ(testing::file_bytes(into + "/Q.txt"), "someone else's question\r\n");
 
-  report =
-      import_questions(kFiles, "Q,a,b,c,d,d\n", Format::csv, into, Mode::write, Overwrite::yes);
+  report = import_questions(kFiles, kWriter, "Q,a,b,c,d,d\n", Format::csv, into, Mode::write,
+                            Overwrite::yes);
   ASSERT_EQ(report.written.size(), 1u);
   EXPECT_EQ(testing::file_bytes(into + "/Q.txt"), "Q\r\na\r\nb\r\nc\r\nd\r\nd\r\n");
 }
@@ -162,17 +166,18 @@ TEST(ImportQuestions, NamesAreUniqueAndExistingFilesAreKept) {
 TEST(ImportQuestions, DryRunWritesNothing) {
   TempFolder folder;
   const std::string into = (folder.path() / "new").string();
-  const ImportReport report = import_questions(kFiles, "Q\nA. 1\nB. 2\nC. 3\nD. 4\nANSWER: D\n",
-                                               Format::aiken, into, Mode::dry_run, Overwrite::no);
+  const ImportReport report =
+      import_questions(kFiles, kWriter, "Q\nA. 1\nB. 2\nC. 3\nD. 4\nANSWER: D\n", Format::aiken,
+                       into, Mode::dry_run, Overwrite::no);
   ASSERT_EQ(report.written.size(), 1u);
   EXPECT_EQ(report.written[0].path, into + "/Q.txt");
   EXPECT_FALSE(fs::exists(into));
 }
 
 TEST(ImportQuestions, InputThatIsNotTextIsRefusedWhole) {
-  const ImportReport report = import_questions(kFiles, std::string("a\0,b", 4), Format::csv,
-                                               "/nowhere", Mode::write, Overwrite::no);
-  EXPECT_EQ(report.refusal, check::DecodeRefusal::zero_bytes);
+  const ImportReport report = import_questions(kFiles, kWriter, std::string("a\0,b", 4),
+                                               Format::csv, "/nowhere", Mode::write, Overwrite::no);
+  EXPECT_EQ(report.refusal, DecodeRefusal::zero_bytes);
   EXPECT_EQ(exit_status(report), 2);
 }
 
@@ -182,8 +187,8 @@ TEST(ImportQuestions, AFolderThatCannotBeWrittenKeepsWhatItHolds) {
   folder.write("Q.txt", "old\r\n");
   ASSERT_EQ(chmod(into.c_str(), 0555), 0);
   const auto outcome = testing::check_as_nobody([&] {
-    const ImportReport report = import_questions(kFiles, "Q,a,b,c,d,a\nR,a,b,c,d,a\n", Format::csv,
-                                                 into, Mode::write, Overwrite::yes);
+    const ImportReport report = import_questions(kFiles, kWriter, "Q,a,b,c,d,a\nR,a,b,c,d,a\n",
+                                                 Format::csv, into, Mode::write, Overwrite::yes);
     return report.written.empty() && report.skipped.size() == 2 &&
            report.skipped[0].reason == SkipReason::write_failed && exit_status(report) == 1;
   });
@@ -192,6 +197,52 @@ TEST(ImportQuestions, AFolderThatCannotBeWrittenKeepsWhatItHolds) {
   EXPECT_EQ(outcome, testing::AsNobody::passed);
   EXPECT_EQ(names_in(into), std::set<std::string>{"Q.txt"});
   EXPECT_EQ(testing::file_bytes(into + "/Q.txt"), "old\r\n");
+}
+
+// Whichever step of writing fails, the file already there keeps its bytes (or, when only the
+// folder could not be flushed after the rename, has the new ones whole), no temporary file is
+// left, and the question is reported as skipped, which makes the run fail.
+TEST(ImportQuestions, AWriteThatFailsAtAnyStepIsReportedAndLosesNothing) {
+  using question_files::WriteStep;
+  const std::string old = "Q\r\na\r\nb\r\nc\r\nd\r\nb\r\n";
+  const std::string imported = "Q\r\na\r\nb\r\nc\r\nd\r\na\r\n";
+  struct Row {
+    const char* name;
+    WriteStep step;
+    int error;
+    std::string bytes_after;
+    std::string message;
+  };
+  const Row rows[] = {
+      {"write fails", WriteStep::write, EIO, old,
+       "skipped: cannot write beside {q}: Input/output error"},
+      {"disk full", WriteStep::write, ENOSPC, old,
+       "skipped: cannot write beside {q}: No space left on device"},
+      {"sync fails", WriteStep::sync_file, EIO, old,
+       "skipped: cannot flush to the disk beside {q}: Input/output error"},
+      {"rename fails", WriteStep::rename, EXDEV, old,
+       "skipped: cannot put the new file in place of {q}: Invalid cross-device link"},
+      {"folder sync fails", WriteStep::sync_folder, EIO, imported,
+       "skipped: cannot flush the folder to the disk after writing {q}: Input/output error"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TempFolder folder;
+    const std::string into = folder.path().string();
+    const std::string path = folder.write("Q.txt", old);
+    question_files::FailingFileWriter writer;
+    writer.fail(row.step, row.error);
+    const ImportReport report = import_questions(kFiles, writer, "Q,a,b,c,d,a\n", Format::csv, into,
+                                                 Mode::write, Overwrite::yes);
+    EXPECT_EQ(testing::file_bytes(path), row.bytes_after);
+    EXPECT_EQ(names_in(into), std::set<std::string>{"Q.txt"}) << "no temporary file is left";
+    std::ostringstream out;
+    print_report(out, "q.csv", report, Mode::write, question_files::Language::english);
+    std::string message = row.message;
+    message.replace(message.find("{q}"), 3, path);
+    EXPECT_EQ(out.str().substr(0, out.str().find('\n')), "q.csv:1: " + message);
+    EXPECT_EQ(exit_status(report), 1);
+  }
 }
 
 // Import → the quiz loads the question → the right option is judged right, the others wrong.
@@ -214,7 +265,7 @@ TEST(ImportQuestions, TheQuizLoadsTheImportedQuestionAndJudgesItsAnswer) {
     testing::TempRunDirectory files;
     fs::create_directory(files.question_folder());
     const ImportReport report = import_questions(
-        files, row.input, row.format, files.question_folder(), Mode::write, Overwrite::no);
+        files, kWriter, row.input, row.format, files.question_folder(), Mode::write, Overwrite::no);
     ASSERT_EQ(report.written.size(), 1u);
     for (int clicked = 0; clicked < 4; ++clicked) {
       testing::FakeControls controls;

@@ -1,14 +1,14 @@
-#include "quiz_check/check_file.h"
+#include "question_files/check_file.h"
 
 #include <algorithm>
 
 #include "question_bank/question_file.h"
 #include "question_bank/text_split.h"
-#include "quiz_check/repair.h"
-#include "quiz_check/text_scan.h"
+#include "question_files/repair.h"
+#include "question_files/text_scan.h"
 #include "support/encoding.h"
 
-namespace quiz::check {
+namespace quiz::question_files {
 namespace {
 
 constexpr int kOptionCount = 4;
@@ -195,4 +195,4 @@ bool has_severity(const FileCheck& check, Severity wanted) {
                      [wanted](const Finding& finding) { return severity(finding.kind) == wanted; });
 }
 
-}  // namespace quiz::check
+}  // namespace quiz::question_files

@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "quiz_check/findings.h"
+#include "question_files/findings.h"
 #include "support/text.h"
 
-namespace quiz::check {
+namespace quiz::question_files {
 
 // One of the lines the quiz sees in a text: where it starts in the text, how long it is, and the
 // line of the file it starts on (as an editor counts, blank lines included).
@@ -48,4 +48,4 @@ Utf8Tally tally_utf8(std::string_view bytes);
 // they differ in more than that, or are equal as they stand.
 std::optional<NearMiss> compare_near(std::string_view answer, std::string_view option);
 
-}  // namespace quiz::check
+}  // namespace quiz::question_files

@@ -10,7 +10,7 @@
 
 #include "support/text.h"
 
-namespace quiz::check {
+namespace quiz::question_files {
 
 enum class SourceEncoding { utf8, gb18030, utf16le, utf16be };
 
@@ -54,4 +54,4 @@ struct Repair {
 
 Repair plan_repair(std::string_view bytes);
 
-}  // namespace quiz::check
+}  // namespace quiz::question_files

@@ -1,11 +1,11 @@
-#include "quiz_check/text_scan.h"
+#include "question_files/text_scan.h"
 
 #include <cstdint>
 #include <string>
 
 #include "question_bank/text_split.h"
 
-namespace quiz::check {
+namespace quiz::question_files {
 namespace {
 
 constexpr std::string_view kLineBreak = "\r\n";
@@ -70,14 +70,6 @@ std::string fold_width(std::string_view text) {
       continue;
     }
     folded += text[i++];
-  }
-  return folded;
-}
-
-std::string fold_case(std::string_view text) {
-  std::string folded(text);
-  for (char& c : folded) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
   return folded;
 }
@@ -166,13 +158,13 @@ std::optional<NearMiss> compare_near(std::string_view answer, std::string_view o
   const WhiteSpaceParts option_parts = split_white_space(option);
   const std::string answer_width = fold_width(answer_parts.core);
   const std::string option_width = fold_width(option_parts.core);
-  if (fold_case(answer_width) != fold_case(option_width)) return std::nullopt;
+  if (ascii_lowered(answer_width) != ascii_lowered(option_width)) return std::nullopt;
   NearMiss how;
   how.surrounding_spaces =
       answer_parts.lead != option_parts.lead || answer_parts.trail != option_parts.trail;
   how.letter_case = answer_width != option_width;
-  how.character_width = fold_case(answer_parts.core) != fold_case(option_parts.core);
+  how.character_width = ascii_lowered(answer_parts.core) != ascii_lowered(option_parts.core);
   return how;
 }
 
-}  // namespace quiz::check
+}  // namespace quiz::question_files

@@ -1,7 +1,7 @@
 #pragma once
-// What quiz-check can find wrong with one question file, as data. The checker produces findings;
-// only the printing layer turns them into words. An error means the quiz will misread the file;
-// a warning means the quiz reads it, but probably not as its author meant.
+// What the checker can find wrong with one question file, as data. The checker produces findings;
+// only the messages (finding_messages.h) turn them into words. An error means the quiz will misread
+// the file; a warning means the quiz reads it, but probably not as its author meant.
 
 #include <cstddef>
 #include <cstdint>
@@ -9,7 +9,7 @@
 
 #include "question_bank/file_services.h"
 
-namespace quiz::check {
+namespace quiz::question_files {
 
 enum class FindingKind {
   // Errors.
@@ -33,6 +33,12 @@ enum class FindingKind {
   spaces_only_line,      // a line of spaces alone, which the quiz counts as a line
   name_not_listed,       // a file named on the command line that the quiz would not list
 };
+// The last kind above: tables with a row per kind check that they have them all.
+inline constexpr FindingKind kLastFindingKind = FindingKind::name_not_listed;
+
+// The lines of a question file that hold its question and its answer.
+inline constexpr int kQuestionLine = 1;
+inline constexpr int kAnswerLine = 6;
 
 enum class Severity { warning, error };
 
@@ -75,4 +81,4 @@ struct Finding {
   ReadResult read_result{ReadResult::complete};
 };
 
-}  // namespace quiz::check
+}  // namespace quiz::question_files

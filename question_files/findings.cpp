@@ -1,8 +1,8 @@
-#include "quiz_check/findings.h"
+#include "question_files/findings.h"
 
 #include <bit>
 
-namespace quiz::check {
+namespace quiz::question_files {
 
 Severity severity(FindingKind kind) {
   switch (kind) {
@@ -32,4 +32,4 @@ Severity severity(FindingKind kind) {
 
 int OptionSet::count() const { return std::popcount(bits_); }
 
-}  // namespace quiz::check
+}  // namespace quiz::question_files

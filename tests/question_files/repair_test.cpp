@@ -1,10 +1,10 @@
-#include "quiz_check/repair.h"
+#include "question_files/repair.h"
 
 #include <gtest/gtest.h>
 
-#include "quiz_check/check_file.h"
+#include "question_files/check_file.h"
 
-namespace quiz::check {
+namespace quiz::question_files {
 namespace {
 
 using namespace std::string_literals;
@@ -119,4 +119,4 @@ TEST(Repair, RefusesWhenNoReadingOrMoreThanOneFits) {
 }
 
 }  // namespace
-}  // namespace quiz::check
+}  // namespace quiz::question_files

@@ -1,9 +1,9 @@
-#include "quiz_check/repair.h"
+#include "question_files/repair.h"
 
-#include "quiz_check/text_scan.h"
+#include "question_files/text_scan.h"
 #include "support/encoding.h"
 
-namespace quiz::check {
+namespace quiz::question_files {
 namespace {
 
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
@@ -75,4 +75,4 @@ Repair plan_repair(std::string_view bytes) {
   return repair;
 }
 
-}  // namespace quiz::check
+}  // namespace quiz::question_files

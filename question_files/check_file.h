@@ -11,15 +11,13 @@
 #include <vector>
 
 #include "question_bank/file_services.h"
-#include "quiz_check/findings.h"
+#include "question_files/findings.h"
 #include "support/text.h"
 
-namespace quiz::check {
+namespace quiz::question_files {
 
 // The six fields in the quiz's order: question, options 1 to 4, answer.
 using QuestionFields = std::array<Text, 6>;
-inline constexpr int kQuestionLine = 1;
-inline constexpr int kAnswerLine = 6;
 
 struct FileCheck {
   std::vector<Finding> findings{};  // whole-file findings first, then in the order of the lines
@@ -49,4 +47,4 @@ FileCheck check_question_file(const FileServices& files, const std::string& path
 // True when one of the findings has the severity `wanted`.
 bool has_severity(const FileCheck& check, Severity wanted);
 
-}  // namespace quiz::check
+}  // namespace quiz::question_files

@@ -1,11 +1,11 @@
-#include "quiz_check/text_scan.h"
+#include "question_files/text_scan.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <ostream>
 
-namespace quiz::check {
+namespace quiz::question_files {
 
 void PrintTo(const NearMiss& how, std::ostream* out) {
   *out << "{spaces " << how.surrounding_spaces << ", case " << how.letter_case << ", width "
@@ -93,4 +93,4 @@ TEST(FileLineAt, CountsCrLfPairsBeforeTheByte) {
 }
 
 }  // namespace
-}  // namespace quiz::check
+}  // namespace quiz::question_files

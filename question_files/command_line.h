@@ -1,0 +1,23 @@
+#pragma once
+// What quiz-check and quiz-import agree on at their command line: how an argument is read, how
+// a path is put together, and what their exit statuses mean.
+
+#include <string>
+
+namespace quiz::question_files {
+
+// "-" alone, anything not starting with '-' and everything after "--" is an operand (a path).
+enum class ArgumentKind { operand, end_of_options, help, version, option };
+ArgumentKind argument_kind(const std::string& argument, bool after_end_of_options);
+
+// The exit statuses of both tools.
+inline constexpr int kExitClean = 0;    // nothing wrong
+inline constexpr int kExitFaults = 1;   // some file or question has a fault
+inline constexpr int kExitTrouble = 2;  // an input cannot be opened, or the arguments are wrong
+
+// `name` inside `folder`.
+std::string join_path(const std::string& folder, const std::string& name);
+// The part of `path` after its last '/'.
+std::string file_name_of(const std::string& path);
+
+}  // namespace quiz::question_files

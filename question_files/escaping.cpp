@@ -1,0 +1,54 @@
+#include "question_files/escaping.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "question_files/text_scan.h"
+
+namespace quiz::question_files {
+
+std::string escaped(std::string_view bytes) {
+  std::string shown;
+  const auto escape = [&shown](std::string_view raw) {
+    for (char c : raw) {
+      char code[8];
+      std::snprintf(code, sizeof code, "\\x%02X", static_cast<unsigned char>(c));
+      shown += code;
+    }
+  };
+  for (std::size_t at = 0; at < bytes.size();) {
+    const std::size_t length = std::max<std::size_t>(utf8_sequence_length(bytes, at), 1);
+    const std::string_view unit = bytes.substr(at, length);
+    at += length;
+    const auto first = static_cast<unsigned char>(unit[0]);
+    if (unit == "\r") {
+      shown += "\\r";
+    } else if (unit == "\n") {
+      shown += "\\n";
+    } else if (unit == "\t") {
+      shown += "\\t";
+    } else if (first >= 0x80 && unit.size() == 1) {
+      escape(unit);  // not part of well-formed UTF-8
+    } else if (first < 0x20 || first == 0x7F ||
+               (first == 0xC2 && static_cast<unsigned char>(unit[1]) < 0xA0)) {
+      escape(unit);  // a control character, C1 ones (U+0080 to U+009F) included
+    } else {
+      shown += unit;
+    }
+  }
+  return shown;
+}
+
+std::string shell_quoted(const std::string& path) {
+  std::string quoted = "'";
+  for (char c : path) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "'";
+}
+
+}  // namespace quiz::question_files

@@ -1,0 +1,88 @@
+#pragma once
+// Every write the authors' tools make goes through FileWriter: making a folder, and inside one
+// open folder, creating a temporary file, writing and flushing it, giving it a file's owner and
+// permissions, and renaming it over a file or to a name that must still be free. Names inside a
+// folder are plain names, relative to the folder's handle, so that a folder is found once and
+// cannot change under the writer. Reading stays with FileServices (question_bank/file_services.h).
+// The programs use PosixFileWriter (file_writer_posix.cpp, the only file here that calls the
+// operating system); tests wrap it to make any step fail on cue.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quiz::question_files {
+
+// The owner, group and permission bits a file keeps when it is replaced.
+struct FileAttributes {
+  unsigned mode{};  // permission bits, 07777 at most
+  unsigned owner{};
+  unsigned group{};
+};
+
+// Every operation returns the errno of its failure, or 0.
+class FileWriter {
+ public:
+  // An open folder or file; meaningful only to the writer that gave it.
+  using Handle = int;
+  struct Opened {
+    Handle handle{-1};
+    int error{};
+  };
+  struct Temporary {
+    Handle handle{-1};
+    std::string name{};  // inside its folder
+    int error{};
+  };
+
+  virtual ~FileWriter() = default;
+
+  // Makes the folder at `path` with the permissions new folders get; EEXIST when something is
+  // there already.
+  virtual int make_folder(const std::string& path) = 0;
+  // The path of the file that `path` names once every link is followed.
+  virtual std::optional<std::string> resolve(const std::string& path, int& error) = 0;
+  // The attributes of the file `name` in `folder`.
+  virtual std::optional<FileAttributes> attributes(Handle folder, const std::string& name,
+                                                   int& error) = 0;
+  // What a new file gets: 0666 less the umask, and the writer's own owner and group.
+  virtual FileAttributes new_file_attributes() = 0;
+
+  virtual Opened open_folder(const std::string& path) = 0;
+  // A new empty file with a name of its own in `folder`, which only its owner may read yet.
+  virtual Temporary create_temporary(Handle folder) = 0;
+  // Writes all of `bytes`, or fails (ENOSPC on a full disk).
+  virtual int write(Handle file, std::string_view bytes) = 0;
+  // Gives `file` the permission bits, and the owner and group where that is allowed.
+  virtual int keep_attributes(Handle file, const FileAttributes& attributes) = 0;
+  virtual int sync_file(Handle file) = 0;
+  // Makes the renames in `folder` last, as far as its file system allows.
+  virtual int sync_folder(Handle folder) = 0;
+  virtual int close(Handle handle) = 0;
+  // Renames `from` to `to` in `folder`, replacing a file at `to` in one step.
+  virtual int replace(Handle folder, const std::string& from, const std::string& to) = 0;
+  // Renames `from` to `to` in `folder` only when nothing is at `to` (else EEXIST).
+  virtual int place(Handle folder, const std::string& from, const std::string& to) = 0;
+  virtual int remove(Handle folder, const std::string& name) = 0;
+};
+
+class PosixFileWriter final : public FileWriter {
+ public:
+  int make_folder(const std::string& path) override;
+  std::optional<std::string> resolve(const std::string& path, int& error) override;
+  std::optional<FileAttributes> attributes(Handle folder, const std::string& name,
+                                           int& error) override;
+  FileAttributes new_file_attributes() override;
+  Opened open_folder(const std::string& path) override;
+  Temporary create_temporary(Handle folder) override;
+  int write(Handle file, std::string_view bytes) override;
+  int keep_attributes(Handle file, const FileAttributes& attributes) override;
+  int sync_file(Handle file) override;
+  int sync_folder(Handle folder) override;
+  int close(Handle handle) override;
+  int replace(Handle folder, const std::string& from, const std::string& to) override;
+  int place(Handle folder, const std::string& from, const std::string& to) override;
+  int remove(Handle folder, const std::string& name) override;
+};
+
+}  // namespace quiz::question_files

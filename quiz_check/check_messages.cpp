@@ -1,0 +1,187 @@
+#include "quiz_check/check_messages.h"
+
+#include <vector>
+
+#include "question_files/escaping.h"
+#include "support/version.h"
+
+namespace quiz::check {
+
+using question_files::backup_path;
+using question_files::encoding_name;
+using question_files::escaped;
+using question_files::refusal_reason;
+using question_files::say;
+using question_files::SourceEncoding;
+using question_files::write_failure_text;
+
+std::string path_problem_text(PathProblem problem, Language l) {
+  switch (problem) {
+    case PathProblem::missing:
+      return say(l, "no such file or folder", "没有这个文件或文件夹");
+    case PathProblem::cannot_open_folder:
+      return say(l, "cannot open this folder", "无法打开这个文件夹");
+    case PathProblem::cannot_open_file:
+      return say(l, "cannot open this file", "无法打开这个文件");
+    case PathProblem::no_question_files:
+      return say(l, "no question files (*.txt) in this folder: the quiz has no question to show",
+                 "这个文件夹里没有题目文件（*.txt）：测验没有题目可出");
+  }
+  return {};
+}
+
+std::string summary_line(const Summary& summary, Language l) {
+  auto n = [](int value) { return std::to_string(value); };
+  std::string line =
+      say(l,
+          n(summary.files_checked) + (summary.files_checked == 1 ? " file" : " files") +
+              " checked: " + n(summary.files_fine) + " fine, " + n(summary.files_with_warnings) +
+              " with warnings, " + n(summary.files_with_errors) + " with errors",
+          "检查了 " + n(summary.files_checked) + " 个文件：" + n(summary.files_fine) +
+              " 个没有问题，" + n(summary.files_with_warnings) + " 个有警告，" +
+              n(summary.files_with_errors) + " 个有错误");
+  if (summary.paths_not_opened > 0) {
+    line += say(l, "; " + n(summary.paths_not_opened) + " could not be opened",
+                "；" + n(summary.paths_not_opened) + " 个路径无法打开");
+  }
+  if (summary.fix == FixMode::fix) {
+    line += say(l, "; " + n(summary.files_fixed) + " fixed, ",
+                "；修复了 " + n(summary.files_fixed) + " 个，") +
+            say(l, n(summary.files_not_fixed) + " could not be fixed",
+                n(summary.files_not_fixed) + " 个无法修复");
+  } else if (summary.fix == FixMode::dry_run) {
+    line += say(l, "; " + n(summary.files_fixed) + " would be fixed, ",
+                "；将修复 " + n(summary.files_fixed) + " 个，") +
+            say(l,
+                n(summary.files_not_fixed) +
+                    " could not be fixed (dry run: nothing written; findings are of the fixed "
+                    "files)",
+                n(summary.files_not_fixed) +
+                    " 个无法修复（试运行：未写入任何文件；所列问题按修复后的内容）");
+  }
+  return line;
+}
+
+std::string help_text(Language l) {
+  return say(l,
+             "Usage: quiz-check [--fix [--dry-run] [--no-backup]] [FOLDER|FILE]...\n"
+             "Check question files for the quiz: reads each file exactly as the quiz does and\n"
+             "reports what the quiz will misread (errors) or what looks unintended (warnings).\n"
+             "\n"
+             "A FOLDER is checked as the quiz lists it: its files named *.txt (any letter case),\n"
+             "not its subfolders. A FILE is checked on its own. With no argument, quiz-check\n"
+             "checks the folder 文本 beside its own executable, which is where the quiz looks.\n"
+             "Without --fix, quiz-check never changes a file.\n"
+             "\n"
+             "Messages are in Chinese when LC_ALL, LC_MESSAGES or LANG starts with \"zh\".\n"
+             "Colours are used on a terminal, unless NO_COLOR is set.\n"
+             "\n"
+             "Options:\n"
+             "      --fix        repair what is mechanical, then check: convert GBK/GB18030 and\n"
+             "                   UTF-16 with a byte-order mark to UTF-8, remove a UTF-8\n"
+             "                   byte-order mark, make every line end CR LF. The text of a line\n"
+             "                   is never changed. An encoding is guessed only when exactly one\n"
+             "                   fits; otherwise the file is left and the reason given. The old\n"
+             "                   file is kept as NAME.txt.bak; a file that cannot be written is\n"
+             "                   left as it was, and counts as an error.\n"
+             "      --dry-run    with --fix: show what would change, and write nothing\n"
+             "      --no-backup  with --fix: keep no .bak file\n"
+             "  -h, --help       show this help and exit\n"
+             "      --version    show the version and exit\n"
+             "\n"
+             "Exit status:\n"
+             "  0  no file has an error\n"
+             "  1  some file has an error (or could not be fixed), or a folder holds no question\n"
+             "     file\n"
+             "  2  a folder or file cannot be opened, or the arguments are wrong\n"
+             "\n"
+             "Examples:\n"
+             "  quiz-check                      check the folder 文本 beside the quiz\n"
+             "  quiz-check 文本/某题.txt        check one file\n"
+             "  quiz-check ~/题库 新题目/       check the question files of two folders\n"
+             "  quiz-check --fix --dry-run 文本 show what --fix would change in 文本\n",
+             "用法：quiz-check [--fix [--dry-run] [--no-backup]] [文件夹|文件]...\n"
+             "检查测验的题目文件：按测验读取文件的方式逐个读取，报告测验会读错的地方（错误）\n"
+             "和看起来不是作者本意的地方（警告）。\n"
+             "\n"
+             "文件夹按测验的方式列出：其中名字为 *.txt（不分大小写）的文件，不含子文件夹。\n"
+             "文件则单独检查。不带参数时，检查程序所在文件夹旁边的“文本”文件夹，也就是测验\n"
+             "读取题目的地方。不加 --fix 时，quiz-check 从不修改任何文件。\n"
+             "\n"
+             "LC_ALL、LC_MESSAGES 或 LANG 以 \"zh\" 开头时用中文显示信息。\n"
+             "输出到终端时使用颜色，设置了 NO_COLOR 时不用。\n"
+             "\n"
+             "选项：\n"
+             "      --fix        先修复机械性的问题再检查：把 GBK/GB18030 和带字节顺序标记的\n"
+             "                   UTF-16 转换为 UTF-8，去掉 UTF-8 字节顺序标记，把行尾都改成\n"
+             "                   CR LF。从不改动一行的文字。只有恰好一种编码说得通时才转换，\n"
+             "                   否则不动文件并说明原因。原文件保存为 文件名.txt.bak；写不进去\n"
+             "                   的文件保持原样，并算作错误。\n"
+             "      --dry-run    与 --fix 一起用：只显示将会修改什么，不写任何文件\n"
+             "      --no-backup  与 --fix 一起用：不保留 .bak 文件\n"
+             "  -h, --help       显示本帮助并退出\n"
+             "      --version    显示版本并退出\n"
+             "\n"
+             "退出状态：\n"
+             "  0  没有文件有错误\n"
+             "  1  有文件有错误（或无法修复），或文件夹里没有题目文件\n"
+             "  2  文件夹或文件无法打开，或参数有误\n"
+             "\n"
+             "示例：\n"
+             "  quiz-check                      检查测验旁边的“文本”文件夹\n"
+             "  quiz-check 文本/某题.txt        检查一个文件\n"
+             "  quiz-check ~/题库 新题目/       检查两个文件夹里的题目文件\n"
+             "  quiz-check --fix --dry-run 文本 显示 --fix 会对“文本”做哪些修改\n");
+}
+
+std::string version_text() { return std::string("quiz-check ") + kVersion + "\n"; }
+
+std::string usage_error_text(const std::string& bad_argument, Language l) {
+  if (bad_argument == "--dry-run" || bad_argument == "--no-backup") {
+    return say(l, "quiz-check: '" + bad_argument + "' goes only with --fix\n",
+               "quiz-check：“" + bad_argument + "”只能和 --fix 一起用\n");
+  }
+  return say(
+      l,
+      "quiz-check: unknown option '" + bad_argument + "'\n" +
+          "Try 'quiz-check --help' for more information.\n",
+      "quiz-check：无法识别的选项“" + bad_argument + "”\n" + "请用“quiz-check --help”查看用法。\n");
+}
+
+std::string fixed_label(FixMode mode, Language l) {
+  return mode == FixMode::dry_run ? say(l, "would fix:", "将修复：") : say(l, "fixed:", "已修复：");
+}
+
+std::string fix_outcome_text(const FixOutcome& outcome, const std::string& path, Language l) {
+  const Repair& repair = outcome.repair;
+  if (repair.refused()) {
+    return say(l, "cannot fix: ", "无法修复：") + refusal_reason(repair.decoded.refusal, l);
+  }
+  if (!outcome.write.ok()) {
+    return say(l, "cannot fix: ", "无法修复：") + write_failure_text(outcome.write, path, l) +
+           (outcome.write.file_unchanged()
+                ? say(l, "; the file is as it was", "；文件保持原样")
+                : say(l, "; the fixed file is in place, but may not outlast a crash",
+                      "；修复后的文件已就位，但系统崩溃后可能丢失"));
+  }
+  std::vector<std::string> changes;
+  if (repair.decoded.from != SourceEncoding::utf8) {
+    changes.push_back(say(l, "converted from ", "从 ") + encoding_name(repair.decoded.from) +
+                      say(l, " to UTF-8", " 转换为 UTF-8"));
+  }
+  if (repair.decoded.had_byte_order_mark && repair.decoded.from == SourceEncoding::utf8) {
+    changes.push_back(say(l, "removed the byte-order mark", "去掉了字节顺序标记"));
+  }
+  if (repair.line_ends_changed) {
+    changes.push_back(say(l, "made every line end CR LF", "把行尾都改成了 CR LF"));
+  }
+  std::string text;
+  for (const std::string& change : changes)
+    text += (text.empty() ? "" : say(l, "; ", "；")) + change;
+  if (outcome.backup == Backup::keep) {
+    text += say(l, "; the old file is kept as ", "；原文件保存为 ") + escaped(backup_path(path));
+  }
+  return text;
+}
+
+}  // namespace quiz::check

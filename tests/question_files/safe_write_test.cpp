@@ -1,0 +1,189 @@
+#include "question_files/safe_write.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <set>
+
+#include "failing_file_writer.h"
+#include "question_bank/file_services.h"
+#include "tests/as_nobody.h"
+#include "tests/temp_folder.h"
+
+namespace quiz::question_files {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::AsNobody;
+using testing::TempFolder;
+
+PosixFileWriter writer;
+
+std::set<std::string> names_in(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename());
+  return names;
+}
+
+mode_t permission_bits(const std::string& path) {
+  struct stat status {};
+  stat(path.c_str(), &status);
+  return status.st_mode & 07777;
+}
+
+TEST(ReplaceFile, WritesTheNewBytesKeepsPermissionsAndTheOldBytesInTheBackup) {
+  TempFolder folder;
+  const std::string path = folder.write("q.txt", "old");
+  folder.write("q.txt.bak", "an older backup");
+  ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+  ASSERT_TRUE(replace_file(writer, path, "old", "new", Backup::keep).ok());
+  EXPECT_EQ(testing::file_bytes(path), "new");
+  EXPECT_EQ(testing::file_bytes(path + ".bak"), "old");
+  EXPECT_EQ(permission_bits(path), 0640u);
+  EXPECT_EQ(permission_bits(path + ".bak"), 0640u);
+  EXPECT_EQ(names_in(folder.path()), (std::set<std::string>{"q.txt", "q.txt.bak"}));
+}
+
+TEST(ReplaceFile, KeepsTheOwnerWhereAllowed) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root may give a file to another user";
+  TempFolder folder;
+  const std::string path = folder.write("q.txt", "old");
+  constexpr uid_t kNobody = 65534;
+  ASSERT_EQ(chown(path.c_str(), kNobody, kNobody), 0);
+  ASSERT_TRUE(replace_file(writer, path, "old", "new", Backup::keep).ok());
+  for (const std::string& file : {path, path + ".bak"}) {
+    struct stat status {};
+    ASSERT_EQ(stat(file.c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, kNobody) << file;
+    EXPECT_EQ(status.st_gid, kNobody) << file;
+  }
+}
+
+TEST(ReplaceFile, WithoutBackupLeavesNoOtherFile) {
+  TempFolder folder;
+  const std::string path = folder.write("q.txt", "old");
+  ASSERT_TRUE(replace_file(writer, path, "old", "new", Backup::none).ok());
+  EXPECT_EQ(testing::file_bytes(path), "new");
+  EXPECT_EQ(names_in(folder.path()), std::set<std::string>{"q.txt"});
+}
+
+TEST(ReplaceFile, ThroughALinkReplacesTheFileItPointsTo) {
+  TempFolder folder;
+  const std::string target = folder.write("real/q.txt", "old");
+  const fs::path link = folder.path() / "link.txt";
+  fs::create_symlink(target, link);
+  ASSERT_TRUE(replace_file(writer, link, "old", "new", Backup::none).ok());
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(testing::file_bytes(target), "new");
+}
+
+TEST(CreateFile, NeverOverwritesUnlessAsked) {
+  TempFolder folder;
+  const std::string path = (folder.path() / "q.txt").string();
+  ASSERT_TRUE(create_file(writer, path, "first", Overwrite::no).ok());
+  EXPECT_EQ(create_file(writer, path, "second", Overwrite::no).failure, WriteFailure::exists);
+  EXPECT_EQ(testing::file_bytes(path), "first");
+  ASSERT_TRUE(create_file(writer, path, "third", Overwrite::yes).ok());
+  EXPECT_EQ(testing::file_bytes(path), "third");
+  EXPECT_EQ(names_in(folder.path()), std::set<std::string>{"q.txt"});
+}
+
+// In a folder that may not be written, every step fails before anything is touched: the file
+// keeps its bytes and no backup or temporary file is left.
+TEST(SafeWrite, InAFolderThatCannotBeWrittenNothingIsLost) {
+  TempFolder folder;
+  const std::string path = folder.write("q.txt", "old");
+  const std::string fresh = (folder.path() / "new.txt").string();
+  ASSERT_EQ(chmod(folder.path().c_str(), 0555), 0);
+  const AsNobody outcome = testing::check_as_nobody([&] {
+    return replace_file(writer, path, "old", "new", Backup::keep).failure == WriteFailure::backup &&
+           replace_file(writer, path, "old", "new", Backup::none).failure == WriteFailure::create &&
+           create_file(writer, fresh, "new", Overwrite::no).failure == WriteFailure::create &&
+           create_file(writer, fresh, "new", Overwrite::yes).failure == WriteFailure::create;
+  });
+  chmod(folder.path().c_str(), 0700);
+  if (outcome == AsNobody::cannot_drop_root) GTEST_SKIP() << "cannot switch to the user nobody";
+  EXPECT_EQ(outcome, AsNobody::passed);
+  EXPECT_EQ(testing::file_bytes(path), "old");
+  EXPECT_EQ(names_in(folder.path()), std::set<std::string>{"q.txt"});
+}
+
+// Whichever step fails, the file keeps its old bytes or has the new ones whole, no temporary file
+// is left, and the failure names its step. Only a failure after the rename leaves the new bytes.
+TEST(SafeWrite, AFailureAtAnyStepLeavesNoHalfWrittenFile) {
+  enum class Call { replace_keeping_backup, replace, create, overwrite };
+  struct Row {
+    const char* name;
+    Call call;
+    WriteStep step;
+    int error;
+    WriteFailure failure;
+    const char* bytes_after;
+  };
+  const Row rows[] = {
+      {"folder cannot be opened", Call::replace, WriteStep::open_folder, EACCES,
+       WriteFailure::create, "old"},
+      {"temporary file cannot be made", Call::create, WriteStep::create_temporary, EDQUOT,
+       WriteFailure::create, "<not read>"},
+      {"disk full", Call::replace, WriteStep::write, ENOSPC, WriteFailure::write, "old"},
+      {"write fails", Call::overwrite, WriteStep::write, EIO, WriteFailure::write, "old"},
+      {"permissions cannot be set", Call::replace, WriteStep::keep_attributes, EPERM,
+       WriteFailure::flush, "old"},
+      {"sync fails", Call::replace, WriteStep::sync_file, EIO, WriteFailure::flush, "old"},
+      {"close fails", Call::create, WriteStep::close_file, EIO, WriteFailure::flush, "<not read>"},
+      {"rename fails", Call::replace, WriteStep::rename, EXDEV, WriteFailure::rename, "old"},
+      {"backup fails", Call::replace_keeping_backup, WriteStep::write, ENOSPC, WriteFailure::backup,
+       "old"},
+      {"name taken meanwhile", Call::create, WriteStep::rename, EEXIST, WriteFailure::exists,
+       "<not read>"},
+      {"folder sync fails after the rename", Call::replace, WriteStep::sync_folder, EIO,
+       WriteFailure::sync_folder, "new"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TempFolder folder;
+    const std::string path = (folder.path() / "q.txt").string();
+    if (row.call != Call::create) folder.write("q.txt", "old");
+    FailingFileWriter failing;
+    failing.fail(row.step, row.error);
+    WriteResult result;
+    switch (row.call) {
+      case Call::replace_keeping_backup:
+        result = replace_file(failing, path, "old", "new", Backup::keep);
+        break;
+      case Call::replace:
+        result = replace_file(failing, path, "old", "new", Backup::none);
+        break;
+      case Call::create:
+        result = create_file(failing, path, "new", Overwrite::no);
+        break;
+      case Call::overwrite:
+        result = create_file(failing, path, "new", Overwrite::yes);
+        break;
+    }
+    EXPECT_EQ(result.failure, row.failure);
+    EXPECT_EQ(result.error, row.error);
+    EXPECT_EQ(testing::file_bytes(path), row.bytes_after);
+    const std::set<std::string> expected_names =
+        row.call == Call::create && row.failure != WriteFailure::sync_folder
+            ? std::set<std::string>{}
+            : std::set<std::string>{"q.txt"};
+    EXPECT_EQ(names_in(folder.path()), expected_names);
+  }
+}
+
+TEST(CreateFile, PlacesANewFileWithThePermissionsNewFilesGet) {
+  TempFolder folder;
+  const std::string path = (folder.path() / "q.txt").string();
+  const mode_t mask = umask(027);
+  const WriteResult result = create_file(writer, path, "new", Overwrite::no);
+  umask(mask);
+  ASSERT_TRUE(result.ok());
+  EXPECT_EQ(permission_bits(path), 0640u);
+}
+
+}  // namespace
+}  // namespace quiz::question_files
