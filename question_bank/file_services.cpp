@@ -44,6 +44,8 @@ char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c -
 
 }  // namespace
 
+std::string question_folder(const std::string& run_directory) { return run_directory + "/文本"; }
+
 std::string parent_folder(const std::string& path) {
   std::size_t last_slash = path.rfind('/');
   return last_slash == std::string::npos ? std::string{} : path.substr(0, last_slash);

@@ -88,6 +88,9 @@ class PosixFileServices : public FileServices {
   void change_directory(const std::string& folder) const override;
 };
 
+// The question folder of a run directory, in the file system's bytes.
+std::string question_folder(const std::string& run_directory);
+
 // The part of `path` before its last '/'; empty for a file in the root folder.
 std::string parent_folder(const std::string& path);
 

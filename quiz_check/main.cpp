@@ -6,7 +6,6 @@
 #include <iostream>
 
 #include "question_bank/file_services.h"
-#include "question_bank/load_question.h"
 #include "quiz_check/console.h"
 
 int main(int argc, char** argv) {

@@ -23,7 +23,7 @@
 #include <thread>
 
 #include "question_bank/file_services.h"
-#include "question_bank/load_question.h"
+#include "quiz_window/load_question.h"
 #include "support/encoding.h"
 #include "tests/as_nobody.h"
 #include "tests/fakes.h"

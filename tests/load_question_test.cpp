@@ -1,4 +1,4 @@
-#include "question_bank/load_question.h"
+#include "quiz_window/load_question.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

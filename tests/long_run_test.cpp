@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "question_bank/load_question.h"
+#include "quiz_window/load_question.h"
 #include "quiz_window/check_answer.h"
 #include "support/encoding.h"
 #include "tests/fakes.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "question_bank/draw.h"
+#include "quiz_window/draw.h"
 #include "tests/fakes.h"
 
 namespace quiz {

@@ -9,7 +9,6 @@
 #include <string_view>
 
 #include "question_bank/file_services.h"
-#include "question_bank/load_question.h"
 #include "tests/temp_folder.h"
 
 namespace quiz::testing {

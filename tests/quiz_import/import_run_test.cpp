@@ -9,6 +9,7 @@
 #include "question_bank/file_services.h"
 #include "quiz_check/check_file.h"
 #include "quiz_window/check_answer.h"
+#include "quiz_window/load_question.h"
 #include "support/encoding.h"
 #include "tests/as_nobody.h"
 #include "tests/fakes.h"

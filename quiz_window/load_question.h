@@ -15,7 +15,4 @@ namespace quiz {
 void load_question(QuizControls& controls, MessageBoxes& boxes, RandomSource& random,
                    const FileServices& files);
 
-// The question folder of a run directory, in the file system's bytes.
-std::string question_folder(const std::string& run_directory);
-
 }  // namespace quiz

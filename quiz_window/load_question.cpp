@@ -1,7 +1,7 @@
-#include "question_bank/load_question.h"
+#include "quiz_window/load_question.h"
 
-#include "question_bank/draw.h"
-#include "question_bank/error_locations.h"
+#include "quiz_window/draw.h"
+#include "quiz_window/error_locations.h"
 #include "question_bank/question_file.h"
 #include "question_bank/text_split.h"
 #include "support/encoding.h"
@@ -51,8 +51,6 @@ void report_unusable_file(QuizControls& controls, MessageBoxes& boxes, FileProbl
 }
 
 }  // namespace
-
-std::string question_folder(const std::string& run_directory) { return run_directory + "/文本"; }
 
 void load_question(QuizControls& controls, MessageBoxes& boxes, RandomSource& random,
                    const FileServices& files) {
