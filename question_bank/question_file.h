@@ -11,13 +11,20 @@
 
 namespace quiz {
 
-enum class FileProblem { none, unreadable, not_utf8 };
+// What keeps a question file from giving a question; `none` when it gives one.
+enum class FileProblem {
+  none,
+  cannot_read,  // the read did not complete; QuestionText::read says why
+  empty,        // the file holds no byte
+  not_utf8,     // its bytes are not UTF-8
+  no_line,      // its text holds no line: only line ends, or a zero byte first
+};
 
 struct QuestionText {
+  // Empty after cannot_read, empty and not_utf8; after no_line, the line ends that were there.
   Text text{};
-  // `unreadable` when the read failed or gave no bytes; `not_utf8` when the conversion failed.
-  // The text is empty in both cases.
   FileProblem problem{FileProblem::none};
+  ReadResult read{ReadResult::complete};
 };
 
 QuestionText question_text_from_bytes(std::string_view bytes);

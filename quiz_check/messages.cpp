@@ -125,6 +125,8 @@ std::string read_failure(ReadResult result, Language l) {
       return say(l, " (it cannot be opened)", "（无法打开）");
     case ReadResult::read_failed:
       return say(l, " (reading it failed)", "（读取时出错）");
+    case ReadResult::in_use:
+      return say(l, " (another program has it open for writing)", "（文件正被另一个程序写入）");
   }
   return {};
 }

@@ -252,6 +252,9 @@ std::string unreadable_input_text(const std::string& input, ReadResult read, Lan
     case ReadResult::read_failed:
       why = say(l, "reading it failed", "读取失败");
       break;
+    case ReadResult::in_use:
+      why = say(l, "another program has it open for writing", "文件正被另一个程序写入");
+      break;
   }
   return say(l, "quiz-import: cannot import ", "quiz-import：无法导入 ") + check::escaped(input) +
          ": " + why + "\n";

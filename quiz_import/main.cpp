@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
   const quiz::PosixFileServices files;
   const std::string folder =
       arguments.folder.value_or(quiz::question_folder(files.run_directory()));
-  quiz::BytesSink input;
+  quiz::WholeFileSink input;
   const quiz::ReadResult read = files.read_file(arguments.input, input);
   if (read != quiz::ReadResult::complete || input.bytes.empty()) {
     std::cerr << quiz::import::unreadable_input_text(arguments.input, read, language);

@@ -16,7 +16,7 @@ namespace quiz::testing {
 class TempRunDirectory final : public PosixFileServices {
  public:
   std::string run_directory() const override { return folder.path().string(); }
-  ReadResult read_file(const std::string& path, ByteSink& sink) const override {
+  ReadResult read_file(const std::string& path, ReadSink& sink) const override {
     if (before_read) before_read(path);
     return PosixFileServices::read_file(path, sink);
   }
