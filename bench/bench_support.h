@@ -18,7 +18,6 @@
 
 #include "bench/table_row.h"
 #include "question_bank/file_services.h"
-#include "question_bank/load_question.h"
 #include "question_bank/question_file.h"
 #include "tests/temp_folder.h"
 

@@ -34,6 +34,7 @@
 #include "bench/bench_support.h"
 #include "question_bank/text_split.h"
 #include "quiz_window/check_answer.h"
+#include "quiz_window/load_question.h"
 #include "support/random_source.h"
 #include "tests/fakes.h"
 

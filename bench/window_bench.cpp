@@ -23,6 +23,7 @@
 
 #include "bench/bench_support.h"
 #include "quiz_window/check_answer.h"
+#include "quiz_window/load_question.h"
 #include "quiz_window/qt/qt_window_host.h"
 #include "quiz_window/qt/quiz_window.h"
 #include "support/random_source.h"

@@ -78,11 +78,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // that, nothing of the file is kept.
   const std::string_view kept = bytes.substr(0, bytes.find('\0'));
   if (bytes.empty()) {
-    require(file.problem == FileProblem::unreadable && file.text.empty());
+    require(file.problem == FileProblem::empty && file.text.empty());
   } else if (!is_valid_utf8(bytes)) {
     require(file.problem == FileProblem::not_utf8 && file.text.empty());
   } else {
-    require(file.problem == FileProblem::none);
+    require(file.problem == FileProblem::none || file.problem == FileProblem::no_line);
     const std::optional<std::string> back = quiz::gb18030_to_utf8(file.text);
     require(back.has_value());
     if (*back != kept) {
@@ -94,6 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   const Text buffer = file.text + "\r\n";
+  // A text is said to hold no line exactly when the quiz would pick no question from it.
+  require((file.problem == FileProblem::none) == !quiz::pick_line(buffer, 1).empty());
   for (std::int32_t line = 1; line <= 7; ++line) {
     const Text field = quiz::pick_line(buffer, line);
     require(field.find('\0') == Text::npos);

@@ -41,20 +41,22 @@ enum class ReadResult {
   too_large,    // larger than kLargestQuestionFile
   cannot_open,  // no permission to read it, or another failure to open it
   read_failed,  // a read failed part-way
+  in_use,       // another program has it open for writing, so it may be half-saved
 };
 
 // Where a read puts the file's bytes.
-class ByteSink {
+class ReadSink {
  public:
-  virtual ~ByteSink() = default;
+  virtual ~ReadSink() = default;
   // Told once, before any piece, the size the file had when it was opened.
   virtual void expect(std::size_t size) = 0;
   // The next bytes of the file, in order. A piece stays valid only during the call.
   virtual void take(std::string_view piece) = 0;
 };
 
-// Keeps the whole content, for a caller that needs the bytes themselves.
-class BytesSink final : public ByteSink {
+// Collects every piece into the file's whole content, for a caller that needs the bytes
+// themselves.
+class WholeFileSink final : public ReadSink {
  public:
   void expect(std::size_t size) override { bytes.reserve(size); }
   void take(std::string_view piece) override { bytes.append(piece); }
@@ -73,8 +75,10 @@ class FileServices {
 
   // Hands the content of the regular file at `path` (after following links) to `sink`, as it was
   // when opened: a file that another program keeps appending to cannot keep the reader going.
-  // Never blocks: FIFOs and devices are refused before anything is read.
-  virtual ReadResult read_file(const std::string& path, ByteSink& sink) const = 0;
+  // The file is shared with readers but not with writers: where the system can tell, a file
+  // open for writing is `in_use`, and writers wait until the read is done. Never blocks: FIFOs
+  // and devices are refused before anything is read.
+  virtual ReadResult read_file(const std::string& path, ReadSink& sink) const = 0;
 
   // Makes `folder` the process's current directory; a failure changes nothing.
   virtual void change_directory(const std::string& folder) const = 0;
@@ -84,9 +88,12 @@ class PosixFileServices : public FileServices {
  public:
   std::string run_directory() const override;
   FolderListing list_question_files(const std::string& folder) const override;
-  ReadResult read_file(const std::string& path, ByteSink& sink) const override;
+  ReadResult read_file(const std::string& path, ReadSink& sink) const override;
   void change_directory(const std::string& folder) const override;
 };
+
+// The question folder of a run directory, in the file system's bytes.
+std::string question_folder(const std::string& run_directory);
 
 // The part of `path` before its last '/'; empty for a file in the root folder.
 std::string parent_folder(const std::string& path);

@@ -1,4 +1,10 @@
 #pragma once
+// question_bank/: reading question files and nothing else. The file services (file_services.h)
+// list the question folder and read a file in pieces, in the file system's bytes; this header
+// turns those bytes into a question's text and says why a file gives none; text_split.h picks
+// its lines. It may include support/ and nothing else: it knows no window, message box or random
+// source. Only its *_posix.cpp files call the operating system.
+//
 // From the bytes of a question file to its text: the UTF-8 is converted to GB18030, all or
 // nothing, and the text ends at the first zero byte. Blank lines, a byte-order mark and stray
 // CR or LF bytes are kept as they are; the lines are picked later with pick_line.
@@ -11,13 +17,20 @@
 
 namespace quiz {
 
-enum class FileProblem { none, unreadable, not_utf8 };
+// What keeps a question file from giving a question; `none` when it gives one.
+enum class FileProblem {
+  none,
+  cannot_read,  // the read did not complete; QuestionText::read says why
+  empty,        // the file holds no byte
+  not_utf8,     // its bytes are not UTF-8
+  no_line,      // its text holds no line: only line ends, or a zero byte first
+};
 
 struct QuestionText {
+  // Empty after cannot_read, empty and not_utf8; after no_line, the line ends that were there.
   Text text{};
-  // `unreadable` when the read failed or gave no bytes; `not_utf8` when the conversion failed.
-  // The text is empty in both cases.
   FileProblem problem{FileProblem::none};
+  ReadResult read{ReadResult::complete};
 };
 
 QuestionText question_text_from_bytes(std::string_view bytes);

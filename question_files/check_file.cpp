@@ -145,7 +145,7 @@ Finding not_utf8_finding(std::string_view bytes) {
 }  // namespace
 
 FileRead read_question_bytes(const FileServices& files, const std::string& path) {
-  BytesSink sink;
+  WholeFileSink sink;
   const ReadResult result = files.read_file(path, sink);
   return {result, result == ReadResult::complete ? std::move(sink.bytes) : Bytes{}};
 }

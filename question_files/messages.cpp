@@ -15,6 +15,7 @@ constexpr WordsFor<ReadResult> kReadFailures[] = {
     {ReadResult::too_large, {"it is larger than 256 MB", "文件大于 256 MB"}},
     {ReadResult::cannot_open, {"it cannot be opened", "无法打开"}},
     {ReadResult::read_failed, {"reading it failed", "读取时出错"}},
+    {ReadResult::in_use, {"another program has it open for writing", "文件正被另一个程序写入"}},
 };
 
 constexpr WordsFor<DecodeRefusal> kRefusals[] = {
@@ -51,7 +52,7 @@ constexpr WordsFor<WriteFailure> kWriteFailures[] = {
      {"cannot flush the folder to the disk after writing ", "写入后无法把文件夹写到磁盘上："}},
 };
 
-static_assert(one_row_per_value(kReadFailures, ReadResult::read_failed));
+static_assert(one_row_per_value(kReadFailures, ReadResult::in_use));
 static_assert(one_row_per_value(kRefusals, DecodeRefusal::unknown));
 static_assert(one_row_per_value(kWriteFailures, WriteFailure::sync_folder));
 

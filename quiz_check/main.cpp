@@ -6,7 +6,6 @@
 #include <iostream>
 
 #include "question_bank/file_services.h"
-#include "question_bank/load_question.h"
 #include "question_files/command_line.h"
 #include "question_files/file_writer.h"
 #include "quiz_check/check_messages.h"

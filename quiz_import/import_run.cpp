@@ -42,7 +42,7 @@ class Placement final {
       if (taken_.contains(path)) continue;
       if (overwrite_ == Overwrite::no) {
         // Anything at the name but a file with the same bytes passes the name over.
-        BytesSink there;
+        WholeFileSink there;
         const ReadResult read = files_.read_file(path, there);
         if (read != ReadResult::missing && read != ReadResult::complete) continue;
         if (read == ReadResult::complete && there.bytes != question.file) continue;

@@ -6,7 +6,6 @@
 #include <iostream>
 
 #include "question_bank/file_services.h"
-#include "question_bank/load_question.h"
 #include "question_files/command_line.h"
 #include "question_files/file_writer.h"
 #include "quiz_import/import_console.h"
@@ -41,7 +40,7 @@ int main(int argc, char** argv) {
   quiz::question_files::PosixFileWriter writer;
   const std::string folder =
       arguments.folder.value_or(quiz::question_folder(files.run_directory()));
-  quiz::BytesSink input;
+  quiz::WholeFileSink input;
   const quiz::ReadResult read = files.read_file(arguments.input, input);
   if (read != quiz::ReadResult::complete || input.bytes.empty()) {
     std::cerr << quiz::import::unreadable_input_text(arguments.input, read, language);

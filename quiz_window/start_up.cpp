@@ -1,6 +1,6 @@
 #include "quiz_window/start_up.h"
 
-#include "question_bank/error_locations.h"
+#include "quiz_window/error_locations.h"
 #include "support/fatal_error.h"
 #include "support/text_literal.h"
 

@@ -1,4 +1,10 @@
 #pragma once
+// quiz_window/: the quiz's two button actions and the frame of the program, without a window
+// toolkit. load_question (the start button, with the draw of draw.h) and check_answer (the option
+// buttons) act on the window through the controls interface and return what they did;
+// error_locations.h numbers the index checks. It may include support/ and question_bank/; its
+// views (qt/) include it, never the other way round.
+//
 // The frame of the program, from process start to exit, without the window toolkit: the current
 // directory becomes the run directory, the window is created hidden, its created action seeds the
 // random source, the window is shown, and the event loop runs until the window is closed.

@@ -11,7 +11,7 @@ class Clock {
   virtual std::uint32_t tick_count() = 0;
 };
 
-// Milliseconds of the system's monotonic clock, modulo 2^32.
+// Milliseconds of the system's monotonic clock, modulo 2^32; one file per system asks for them.
 class MonotonicClock final : public Clock {
  public:
   std::uint32_t tick_count() override;

@@ -1,4 +1,10 @@
 #pragma once
+// support/: what every part of the program shares and that knows nothing of question files or
+// of any window toolkit: texts and 1-based arrays with their index check, UTF-8 <-> GB18030,
+// the fatal run-time error, the random source, and the small interfaces the parts meet at (the
+// quiz's controls, message boxes, the clock). It includes only the standard library and,
+// in its *_posix.cpp files alone, the operating system.
+//
 // Texts are the program's strings: GB18030 bytes with no zero byte inside. Everything the quiz
 // shows or compares is a text; conversion to Unicode happens only where a text is displayed.
 //

@@ -40,7 +40,7 @@ class TempFolder final {
 
 // The bytes of the file at `path`, read as the quiz reads files; "<not read>" when that fails.
 inline std::string file_bytes(const std::string& path) {
-  BytesSink sink;
+  WholeFileSink sink;
   if (PosixFileServices().read_file(path, sink) != ReadResult::complete) return "<not read>";
   return sink.bytes;
 }

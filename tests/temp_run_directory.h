@@ -9,7 +9,6 @@
 #include <string_view>
 
 #include "question_bank/file_services.h"
-#include "question_bank/load_question.h"
 #include "tests/temp_folder.h"
 
 namespace quiz::testing {
@@ -17,7 +16,7 @@ namespace quiz::testing {
 class TempRunDirectory final : public PosixFileServices {
  public:
   std::string run_directory() const override { return folder.path().string(); }
-  ReadResult read_file(const std::string& path, ByteSink& sink) const override {
+  ReadResult read_file(const std::string& path, ReadSink& sink) const override {
     if (before_read) before_read(path);
     return PosixFileServices::read_file(path, sink);
   }

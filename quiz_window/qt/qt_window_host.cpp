@@ -7,9 +7,9 @@
 #include <QTranslator>
 #include <cstdlib>
 
-#include "question_bank/error_locations.h"
-#include "question_bank/load_question.h"
 #include "quiz_window/check_answer.h"
+#include "quiz_window/error_locations.h"
+#include "quiz_window/load_question.h"
 #include "quiz_window/qt/caption_button.h"
 #include "quiz_window/qt/quiz_window.h"
 #include "quiz_window/qt/window_font.h"

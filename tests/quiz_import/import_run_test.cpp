@@ -12,6 +12,7 @@
 #include "question_files/check_file.h"
 #include "quiz_import/import_console.h"
 #include "quiz_window/check_answer.h"
+#include "quiz_window/load_question.h"
 #include "support/encoding.h"
 #include "tests/as_nobody.h"
 #include "tests/fakes.h"

@@ -16,7 +16,7 @@ output=$3
 window_manager=${4:-}
 shots=quiz_window${window_manager:+_$window_manager}
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
-source "$(dirname "$0")/../../scripts/virtual-display.sh"
+source "$(dirname "$0")/../../../scripts/virtual-display.sh"
 
 fail() {
   echo "FAIL: $*" >&2

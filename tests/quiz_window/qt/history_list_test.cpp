@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QImage>
 #include <QScrollBar>
 #include <QTest>
 #include <string>
@@ -64,7 +66,17 @@ TEST_F(HistoryListTest, AHugeLineShowsOnlyItsStart) {
   ASSERT_EQ(list_.count(), 1);
   EXPECT_TRUE(list_.item(0)->text().startsWith(QStringLiteral("题xxx")));
   EXPECT_LE(list_.item(0)->text().size(), 16 * 1024);
-  list_.grab();  // lays out and draws only what can be seen
+  // Drawing lays out only what can be seen: the row's start appears, and quickly.
+  QElapsedTimer drawing;
+  drawing.start();
+  const QImage image = list_.grab().toImage();
+  EXPECT_LT(drawing.elapsed(), 5000);
+  const QRect row = list_.visualItemRect(list_.item(0)).intersected(image.rect());
+  int inked = 0;
+  for (int y = row.top(); y <= row.bottom(); ++y) {
+    for (int x = row.left(); x <= row.right(); ++x) inked += qGray(image.pixel(x, y)) < 128;
+  }
+  EXPECT_GT(inked, 0) << "the start of the line is not drawn";
 }
 
 TEST_F(HistoryListTest, RowsAreOnePixelTallerThanALine) {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "question_bank/load_question.h"
 #include "quiz_window/check_answer.h"
+#include "quiz_window/load_question.h"
 #include "support/encoding.h"
 #include "tests/fakes.h"
 #include "tests/process_memory.h"

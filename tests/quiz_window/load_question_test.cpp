@@ -1,7 +1,9 @@
-#include "question_bank/load_question.h"
+#include "quiz_window/load_question.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -23,7 +25,7 @@ std::string utf8(const Text& text) { return gb18030_to_utf8(text).value_or("<not
 
 class LoadQuestionTest : public ::testing::Test {
  protected:
-  void click_start() { load_question(controls, boxes, random, files); }
+  LoadOutcome click_start() { return load_question(controls, boxes, random, files); }
   std::string shown_question() const { return utf8(controls.caption(Control::按钮5)); }
 
   FakeControls controls;
@@ -39,7 +41,11 @@ TEST_F(LoadQuestionTest, FillsTheWindowInOrder) {
   files.add_question("q.txt", kQuestion);
   controls.contents[Control::编辑框1] = "typed by the user";
   for (Control option : kOptionButtons) controls.states[option] = ButtonState::disabled;
-  click_start();
+  const LoadOutcome outcome = click_start();
+
+  EXPECT_EQ(outcome.result, LoadResult::loaded);
+  EXPECT_EQ(outcome.drawn_file, "q.txt");
+  EXPECT_EQ(outcome.problem, FileProblem::none);
 
   EXPECT_EQ(controls.log, (std::vector<std::string>{
                               "set content", "enable 按钮1", "enable 按钮2", "enable 按钮3",
@@ -80,7 +86,7 @@ TEST_F(LoadQuestionTest, KnownClockGivesKnownFile) {
   for (const char* name : {"a.txt", "b.txt", "c.txt"}) files.add_question(name, name);
   TextArray names = files.list_question_files(files.question_folder()).names;
   clock.ticks = 1000;  // seed 1000 + offset 0; first value 3304; 1 + 3304 mod 3 = 2
-  click_start();
+  EXPECT_EQ(click_start().drawn_file, names.at(2, {9, 9}));
   EXPECT_EQ(shown_question(), "题目：" + names.at(2, {9, 9}));
 }
 
@@ -105,14 +111,18 @@ TEST_F(LoadQuestionTest, SeesFilesAddedBetweenClicks) {
 TEST_F(LoadQuestionTest, NoQuestionFilesLeavesTheWindowAsItWas) {
   for (bool folder_exists : {false, true}) {
     SCOPED_TRACE(folder_exists ? "empty folder" : "missing folder");
+    const LoadResult expected =
+        folder_exists ? LoadResult::no_question_file : LoadResult::no_folder;
     if (folder_exists) std::filesystem::create_directories(files.folder.path() / "文本" / "x.txt");
     controls.contents[Control::编辑框1] = "old buffer";
     controls.captions[Control::按钮5] = "old question";
     controls.states[Control::按钮2] = ButtonState::disabled;
     controls.log.clear();
     boxes.shown.clear();
-    click_start();
+    const LoadOutcome outcome = click_start();
 
+    EXPECT_EQ(outcome.result, expected);
+    EXPECT_EQ(outcome.drawn_file, "");
     EXPECT_TRUE(controls.log.empty());
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(utf8(boxes.shown[0].title), "信息：");
@@ -127,31 +137,51 @@ TEST_F(LoadQuestionTest, NoQuestionFilesLeavesTheWindowAsItWas) {
   EXPECT_EQ(shown_question(), "题目：1+1=?");
 }
 
+enum class BeforeRead { nothing, remove, hold_open_for_writing };
+
 struct UnusableFile {
   const char* name;
   std::string_view bytes;
   const char* message;
+  FileProblem problem;
+  ReadResult read{ReadResult::complete};
+  BeforeRead before_read{BeforeRead::nothing};
   Text load_buffer{"\r\n"};
 };
 
+// The box names the file and what is wrong with it, in the user's words.
 TEST_F(LoadQuestionTest, AFileWithoutAQuestionLocksTheOptionsAndSaysWhy) {
   using namespace std::string_view_literals;
   const UnusableFile cases[] = {
-      {"empty", "", "无法读取题目文件："},
-      {"only line ends", "\r\n\r\n", "无法读取题目文件：", "\r\n\r\n\r\n"},
-      {"zero byte first", "\0abc"sv, "无法读取题目文件："},
-      {"GBK", "\xce\xca\xcc\xe2\r\n", "题目文件不是 UTF-8 编码："},
-      {"vanished", "vanishes before it is read", "无法读取题目文件："},
+      {"empty", "", "题目文件是空的：", FileProblem::empty},
+      {"only line ends", "\r\n\r\n", "题目文件里没有文字：", FileProblem::no_line,
+       ReadResult::complete, BeforeRead::nothing, "\r\n\r\n\r\n"},
+      {"zero byte first", "\0abc"sv, "题目文件里没有文字：", FileProblem::no_line},
+      {"GBK", "\xce\xca\xcc\xe2\r\n", "题目文件不是 UTF-8 编码：", FileProblem::not_utf8},
+      {"vanished", "vanishes before it is read", "无法读取题目文件（文件已经不在了）：",
+       FileProblem::cannot_read, ReadResult::missing, BeforeRead::remove},
+      {"held open for writing", "问\r\n", "无法读取题目文件（文件正被另一个程序写入）：",
+       FileProblem::cannot_read, ReadResult::in_use, BeforeRead::hold_open_for_writing},
   };
+  int writer = -1;
   for (const UnusableFile& c : cases) {
     SCOPED_TRACE(c.name);
     std::string path = files.add_question("bad.txt", c.bytes);
-    files.before_read = [&c](const std::string& read_path) {
-      if (std::string_view(c.name) == "vanished") std::filesystem::remove(read_path);
+    files.before_read = [&c, &writer](const std::string& read_path) {
+      if (c.before_read == BeforeRead::remove) std::filesystem::remove(read_path);
+      if (c.before_read == BeforeRead::hold_open_for_writing) {
+        writer = open(read_path.c_str(), O_WRONLY | O_CLOEXEC);
+      }
     };
     boxes.shown.clear();
-    click_start();
+    const LoadOutcome outcome = click_start();
+    if (writer >= 0) close(writer);
+    writer = -1;
 
+    EXPECT_EQ(outcome.result, LoadResult::file_unusable);
+    EXPECT_EQ(outcome.drawn_file, "bad.txt");
+    EXPECT_EQ(outcome.problem, c.problem);
+    EXPECT_EQ(outcome.read, c.read);
     EXPECT_EQ(controls.content(Control::编辑框1), c.load_buffer);
     EXPECT_EQ(shown_question(), "题目：");
     EXPECT_EQ(controls.caption(Control::标签1), "");
@@ -160,6 +190,7 @@ TEST_F(LoadQuestionTest, AFileWithoutAQuestionLocksTheOptionsAndSaysWhy) {
       EXPECT_FALSE(controls.enabled(option));
     }
     ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(utf8(boxes.shown[0].title), "信息：");
     EXPECT_EQ(boxes.shown[0].icon, BoxIcon::warning);
     EXPECT_EQ(utf8(boxes.shown[0].text), std::string(c.message) + "\r\n" + path);
   }

@@ -1,11 +1,6 @@
 #include "question_bank/question_file.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <filesystem>
 
 #include "question_bank/file_services.h"
 #include "question_bank/text_split.h"
@@ -23,7 +18,7 @@ const PosixFileServices kFiles;
 
 // The file's bytes as the quiz's read hands them over; empty when the read fails.
 Bytes bytes_of(const std::string& path) {
-  BytesSink sink;
+  WholeFileSink sink;
   return kFiles.read_file(path, sink) == ReadResult::complete ? sink.bytes : Bytes{};
 }
 
@@ -64,8 +59,10 @@ TEST(QuestionFile, FromBytesToFields) {
        "问\r\n甲\r\n乙\0丙\r\n丁\r\n乙\r\n"sv,
        {"问", "甲", "乙", "", "", ""},
        FileProblem::none},
-      {"NUL first", "\0问\r\n"sv, none, FileProblem::none},
-      {"empty file", "", none, FileProblem::unreadable},
+      {"NUL first", "\0问\r\n"sv, none, FileProblem::no_line},
+      {"only line ends", "\r\n\r\n", none, FileProblem::no_line},
+      {"only a line of spaces", "  ", {"  ", "", "", "", "", ""}, FileProblem::none},
+      {"empty file", "", none, FileProblem::empty},
       {"GBK bytes", "\xce\xca\r\n\xbc\xd7\r\n", none, FileProblem::not_utf8},
       {"UTF-16 with BOM", "\xff\xfe\x2e\x95\r\0\n\0"sv, none, FileProblem::not_utf8},
       {"stray continuation byte",
@@ -154,41 +151,6 @@ TEST(QuestionFile, ByteOrderMarkBecomesPartOfTheQuestion) {
   Text text = question_text_from_bytes(bytes_of(folder.write("q.txt", "\xEF\xBB\xBFq\r\na"))).text;
   EXPECT_EQ(text, "\x84\x31\x95\x33q\r\na");
   EXPECT_EQ(pick_line(text, 2), "a");
-}
-
-// Nothing that is not a regular file is read, and refusing it must not wait for a writer or
-// read an endless device.
-TEST(QuestionFile, ReadsOnlyRegularFilesAndNeverBlocks) {
-  TempFolder folder;
-  const std::string fifo = (folder.path() / "fifo.txt").string();
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  std::filesystem::create_symlink("/dev/zero", folder.path() / "zero.txt");
-  std::filesystem::create_symlink("missing", folder.path() / "dangling.txt");
-  std::filesystem::create_directory(folder.path() / "folder.txt");
-  const std::string linked = folder.write("real.txt", "abc");
-  std::filesystem::create_symlink(linked, folder.path() / "link.txt");
-
-  struct Row {
-    const char* name;
-    ReadResult result;
-  };
-  const Row rows[] = {
-      {"fifo.txt", ReadResult::not_regular}, {"zero.txt", ReadResult::not_regular},
-      {"dangling.txt", ReadResult::missing}, {"folder.txt", ReadResult::folder},
-      {"none.txt", ReadResult::missing},     {"", ReadResult::missing},
-  };
-  auto start = std::chrono::steady_clock::now();
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.name);
-    const std::string path = *row.name ? (folder.path() / row.name).string() : "";
-    BytesSink sink;
-    EXPECT_EQ(kFiles.read_file(path, sink), row.result);
-    EXPECT_EQ(sink.bytes, "");
-    EXPECT_EQ(read_question_text(kFiles, path).problem, FileProblem::unreadable);
-  }
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
-  EXPECT_EQ(bytes_of((folder.path() / "link.txt").string()), "abc");
-  EXPECT_EQ(read_question_text(kFiles, (folder.path() / "link.txt").string()).text, "abc");
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-#include "support/clock.h"
-
 #include <time.h>
+
+#include "support/clock.h"
 
 namespace quiz {
 

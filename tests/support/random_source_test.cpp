@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "question_bank/draw.h"
+#include <algorithm>
+
 #include "tests/fakes.h"
 
 namespace quiz {
@@ -19,11 +20,10 @@ TEST(RandomSource, FixedClockGivesKnownSequence) {
   EXPECT_EQ(random.clock_offset(), 1000u % 256 + 100);
   // state 1000 -> 1000*214013+2531011 = 216544011; bits 16..30 = 3304.
   EXPECT_EQ(random.draw(0, 32767), 3304);
-  // Later values follow the same recurrence from the state.
-  std::uint32_t state = 216544011u;
-  for (int i = 0; i < 5; ++i) {
-    state = state * 214013u + 2531011u;
-    EXPECT_EQ(random.draw(0, 32767), static_cast<std::int32_t>((state >> 16) & 0x7FFF));
+  EXPECT_EQ(random.state(), 216544011u);
+  // The sequence the seed 1000 gives, as computed once by hand from the recurrence.
+  for (std::int32_t expected : {8221, 26849, 14038, 1509, 6367}) {
+    EXPECT_EQ(random.draw(0, 32767), expected);
   }
 }
 
@@ -84,34 +84,12 @@ TEST(RandomSource, WideRangesReachEveryValue) {
   for (int i = 0; i < 20000; ++i) highest = std::max(highest, random.draw(1, 100000));
   EXPECT_GT(highest, 32768);
   EXPECT_LE(highest, 100000);
-  // Up to 32768 positions the draw stays one value: 1 + v mod N.
+  // Up to 32768 positions the draw stays one value, 1 + v mod N: from the seed 0 the first
+  // value is 38, so position 39.
   random.reseed();
-  std::uint32_t next_state = random.state() * 214013u + 2531011u;
-  EXPECT_EQ(random.draw(1, 32768), 1 + static_cast<std::int32_t>((next_state >> 16) & 0x7FFF));
-}
-
-TEST(DrawDistinct, ReseedsThenAppendsValuesNotYetInTheList) {
-  FakeClock clock;
-  clock.ticks = 42;
-  RandomSource random(clock);
-  IntegerArray list;
-  list.append(2);
-  draw_distinct(list, 3, 1, 4, random);
-  EXPECT_EQ(random.clock_offset(), 42u + 100);
-  ASSERT_EQ(list.count(), 4);
-  std::vector<std::int32_t> values;
-  for (std::int32_t i = 1; i <= 4; ++i) values.push_back(list.at(i, {9, 9}));
-  std::sort(values.begin(), values.end());
-  EXPECT_EQ(values, (std::vector<std::int32_t>{1, 2, 3, 4}));
-}
-
-TEST(DrawDistinct, CountZeroStillReseeds) {
-  FakeClock clock;
-  RandomSource random(clock);
-  IntegerArray list;
-  draw_distinct(list, 0, 1, 9, random);
-  EXPECT_EQ(list.count(), 0);
-  EXPECT_EQ(random.clock_offset(), 100u);
+  ASSERT_EQ(random.state(), 0u);
+  EXPECT_EQ(random.draw(1, 32768), 39);
+  EXPECT_EQ(random.state(), 2531011u) << "one generator value taken, not two";
 }
 
 }  // namespace

@@ -27,33 +27,83 @@ struct AnswerCase {
   std::array<std::string_view, 4> options;
   std::string_view answer;
   int clicked;  // 0 to 3
-  const char* verdict;
+  Verdict verdict;
+  const char* verdict_text;
   const char* history_line;
 };
 
 TEST(CheckAnswer, JudgesByteForByte) {
   const AnswerCase cases[] = {
-      {"right", {"1", "2", "3", "4"}, "2", 1, "恭喜答对了", "题目：1+1=?回答：2 √"},
-      {"wrong", {"1", "2", "3", "4"}, "2", 2, "答错了", "题目：1+1=?回答：3 ×"},
-      {"letter case", {"abc", "b", "c", "d"}, "ABC", 0, "答错了", "题目：1+1=?回答：abc ×"},
-      {"trailing space", {"a ", "b", "c", "d"}, "a", 0, "答错了", "题目：1+1=?回答：a  ×"},
-      {"full width", {"２", "b", "c", "d"}, "2", 0, "答错了", "题目：1+1=?回答：２ ×"},
-      {"stray CR", {"a\r", "b", "c", "d"}, "a\r", 0, "恭喜答对了", "题目：1+1=?回答：a\r √"},
-      {"equal options, 1st", {"x", "x", "c", "d"}, "x", 0, "恭喜答对了", "题目：1+1=?回答：x √"},
-      {"equal options, 2nd", {"x", "x", "c", "d"}, "x", 1, "恭喜答对了", "题目：1+1=?回答：x √"},
-      {"answer matches none", {"a", "b", "c", "d"}, "e", 3, "答错了", "题目：1+1=?回答：d ×"},
-      {"four-line file", {"a", "b", "c", ""}, "", 3, "恭喜答对了", "题目：1+1=?回答： √"},
+      {"right", {"1", "2", "3", "4"}, "2", 1, Verdict::right, "恭喜答对了", "题目：1+1=?回答：2 √"},
+      {"wrong", {"1", "2", "3", "4"}, "2", 2, Verdict::wrong, "答错了", "题目：1+1=?回答：3 ×"},
+      {"letter case",
+       {"abc", "b", "c", "d"},
+       "ABC",
+       0,
+       Verdict::wrong,
+       "答错了",
+       "题目：1+1=?回答：abc ×"},
+      {"trailing space",
+       {"a ", "b", "c", "d"},
+       "a",
+       0,
+       Verdict::wrong,
+       "答错了",
+       "题目：1+1=?回答：a  ×"},
+      {"full width",
+       {"２", "b", "c", "d"},
+       "2",
+       0,
+       Verdict::wrong,
+       "答错了",
+       "题目：1+1=?回答：２ ×"},
+      {"stray CR",
+       {"a\r", "b", "c", "d"},
+       "a\r",
+       0,
+       Verdict::right,
+       "恭喜答对了",
+       "题目：1+1=?回答：a\r √"},
+      {"equal options, 1st",
+       {"x", "x", "c", "d"},
+       "x",
+       0,
+       Verdict::right,
+       "恭喜答对了",
+       "题目：1+1=?回答：x √"},
+      {"equal options, 2nd",
+       {"x", "x", "c", "d"},
+       "x",
+       1,
+       Verdict::right,
+       "恭喜答对了",
+       "题目：1+1=?回答：x √"},
+      {"answer matches none",
+       {"a", "b", "c", "d"},
+       "e",
+       3,
+       Verdict::wrong,
+       "答错了",
+       "题目：1+1=?回答：d ×"},
+      {"four-line file",
+       {"a", "b", "c", ""},
+       "",
+       3,
+       Verdict::right,
+       "恭喜答对了",
+       "题目：1+1=?回答： √"},
   };
   for (const AnswerCase& c : cases) {
     SCOPED_TRACE(c.name);
     FakeControls controls;
     FakeMessageBoxes boxes;
     show_question(controls, "1+1=?", c.options, c.answer);
-    check_answer(controls, boxes, kOptionButtons[static_cast<std::size_t>(c.clicked)]);
+    EXPECT_EQ(check_answer(controls, boxes, kOptionButtons[static_cast<std::size_t>(c.clicked)]),
+              c.verdict);
 
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(utf8(boxes.shown[0].title), "信息：");
-    EXPECT_EQ(utf8(boxes.shown[0].text), c.verdict);
+    EXPECT_EQ(utf8(boxes.shown[0].text), c.verdict_text);
     EXPECT_EQ(boxes.shown[0].icon, BoxIcon::none);
     ASSERT_EQ(controls.items[Control::列表框1].size(), 1u);
     EXPECT_EQ(utf8(controls.items[Control::列表框1][0]), c.history_line);
@@ -75,7 +125,7 @@ TEST(CheckAnswer, MarksAreTheGB18030Bytes) {
 TEST(CheckAnswer, BeforeTheFirstQuestionIsWrongAndLocks) {
   FakeControls controls;  // captions as the window opens: empty options, 标签1 "标签"
   FakeMessageBoxes boxes;
-  check_answer(controls, boxes, Control::按钮3);
+  EXPECT_EQ(check_answer(controls, boxes, Control::按钮3), Verdict::wrong);
   EXPECT_EQ(utf8(boxes.shown.at(0).text), "答错了");
   EXPECT_EQ(utf8(controls.items[Control::列表框1].at(0)), "回答： ×");
   for (Control option : kOptionButtons) EXPECT_FALSE(controls.enabled(option));

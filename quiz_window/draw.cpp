@@ -1,6 +1,6 @@
-#include "question_bank/draw.h"
+#include "quiz_window/draw.h"
 
-#include "question_bank/error_locations.h"
+#include "quiz_window/error_locations.h"
 
 namespace quiz {
 namespace {

@@ -12,7 +12,7 @@
 
 #include "box_watcher.h"
 #include "qt_printing.h"
-#include "question_bank/error_locations.h"
+#include "quiz_window/error_locations.h"
 #include "quiz_window/qt/caption_button.h"
 #include "quiz_window/qt/qt_window_host.h"
 #include "quiz_window/qt/quiz_window.h"

@@ -1,7 +1,8 @@
 // The question folder holds whatever a user or another program puts there. Each case builds such
 // a folder in a temporary run directory, clicks the start button through load_question and states
 // what must happen: nothing blocks, nothing that is not a regular file is read, a file that cannot
-// be used is named in a warning, and big files load in memory proportional to their size.
+// be used is named in a warning, and big files load in memory proportional to their size. What a
+// click did is the outcome load_question returns; the window and the box must agree with it.
 
 #include <fcntl.h>
 #include <grp.h>
@@ -23,7 +24,7 @@
 #include <thread>
 
 #include "question_bank/file_services.h"
-#include "question_bank/load_question.h"
+#include "quiz_window/load_question.h"
 #include "support/encoding.h"
 #include "tests/as_nobody.h"
 #include "tests/fakes.h"
@@ -46,8 +47,7 @@ std::string utf8(const Text& text) { return gb18030_to_utf8(text).value_or("<not
 
 const char kQuestion[] = "问\r\n甲\r\n乙\r\n丙\r\n丁\r\n乙\r\n";
 const char kNoFilesMessage[] = "没有找到题目文件。请把题目文件（*.txt，UTF-8 编码）放进文件夹：";
-const char kUnreadableMessage[] = "无法读取题目文件：";
-const char kNotUtf8Message[] = "题目文件不是 UTF-8 编码：";
+const char kEmptyFileMessage[] = "题目文件是空的：";
 
 // Runs `action` and ends the test program with a failure when it has not returned within
 // `limit`: an action that hangs must fail the run, not stall it. The limit is generous; it only
@@ -66,8 +66,11 @@ void expect_returns_within(std::chrono::seconds limit, const std::function<void(
 class QuizOnFolder {
  public:
   // The limit only tells a hang from a slow machine; big files under a sanitizer take longer.
-  void click_start(std::chrono::seconds limit = std::chrono::seconds(60)) {
-    expect_returns_within(limit, [this] { load_question(controls, boxes, random, files); });
+  LoadOutcome click_start(std::chrono::seconds limit = std::chrono::seconds(60)) {
+    LoadOutcome outcome;
+    expect_returns_within(
+        limit, [this, &outcome] { outcome = load_question(controls, boxes, random, files); });
+    return outcome;
   }
 
   std::string shown_question() const { return utf8(controls.caption(Control::按钮5)); }
@@ -85,13 +88,6 @@ class QuizOnFolder {
   TempRunDirectory files;
 };
 
-enum class Outcome {
-  loaded,             // kQuestion is shown, the options are open, no box
-  no_question_files,  // the window is left as it was and the folder is named in a warning
-  unreadable,         // the options are locked and the file is named as unreadable
-  not_utf8,           // the options are locked and the file is named as not UTF-8
-};
-
 // Whether the test makes the question folder before the case builds its entries, or the case
 // builds (or leaves out) the folder itself.
 enum class Folder { made_by_test, built_by_case };
@@ -100,10 +96,15 @@ struct HostileCase {
   const char* name;
   // Builds the question folder of `quiz` (and may set its before_read hook).
   std::function<void(QuizOnFolder& quiz, const std::string& folder)> build;
-  Outcome outcome;
-  // The file named in the warning, as the user reads it.
-  std::string shown_file_name{"a.txt"};
+  LoadResult result;
   Folder folder{Folder::made_by_test};
+  // For file_unusable: what is wrong, what the read said and the first line of the warning.
+  FileProblem problem{FileProblem::none};
+  ReadResult read{ReadResult::complete};
+  const char* warning{""};
+  // The file drawn, in the file system's bytes, and as the warning names it.
+  std::string drawn_file{"a.txt"};
+  std::string shown_file_name{"a.txt"};
 };
 
 void make_link(const std::string& target, const std::string& link_path) {
@@ -117,62 +118,63 @@ const std::string kBadName = "\xce\xca\xcc\xe2.txt";  // "问题" in GBK: not UT
 const HostileCase kHostileCases[] = {
     {"FIFO named a.txt",
      [](QuizOnFolder&, const std::string& folder) { make_fifo(folder + "/a.txt"); },
-     Outcome::no_question_files},
+     LoadResult::no_question_file},
     {"link to /dev/zero named a.txt",
      [](QuizOnFolder&, const std::string& folder) { make_link("/dev/zero", folder + "/a.txt"); },
-     Outcome::no_question_files},
+     LoadResult::no_question_file},
     {"link to /dev/urandom named a.txt",
      [](QuizOnFolder&, const std::string& folder) { make_link("/dev/urandom", folder + "/a.txt"); },
-     Outcome::no_question_files},
+     LoadResult::no_question_file},
     {"dangling link named a.txt",
      [](QuizOnFolder&, const std::string& folder) { make_link("gone.txt", folder + "/a.txt"); },
-     Outcome::no_question_files},
+     LoadResult::no_question_file},
     {"link loop named a.txt and b.txt",
      [](QuizOnFolder&, const std::string& folder) {
        make_link("b.txt", folder + "/a.txt");
        make_link("a.txt", folder + "/b.txt");
      },
-     Outcome::no_question_files},
+     LoadResult::no_question_file},
     {"folder named b.txt holding a question",
      [](QuizOnFolder& quiz, const std::string&) {
        quiz.files.add_question("b.txt/a.txt", kQuestion);
      },
-     Outcome::no_question_files},
+     LoadResult::no_question_file},
     {"question folder is a regular file",
      [](QuizOnFolder& quiz, const std::string& folder) {
        quiz.files.folder.write("文本", kQuestion);
        EXPECT_TRUE(fs::is_regular_file(folder));
      },
-     Outcome::no_question_files, "a.txt", Folder::built_by_case},
+     LoadResult::no_folder, Folder::built_by_case},
     {"question folder is a dangling link",
      [](QuizOnFolder&, const std::string& folder) { make_link("nowhere", folder); },
-     Outcome::no_question_files, "a.txt", Folder::built_by_case},
+     LoadResult::no_folder, Folder::built_by_case},
     {"question folder is a link to itself",
      [](QuizOnFolder&, const std::string& folder) { make_link("文本", folder); },
-     Outcome::no_question_files, "a.txt", Folder::built_by_case},
+     LoadResult::no_folder, Folder::built_by_case},
     {"question folder is a link to /dev/zero",
      [](QuizOnFolder&, const std::string& folder) { make_link("/dev/zero", folder); },
-     Outcome::no_question_files, "a.txt", Folder::built_by_case},
+     LoadResult::no_folder, Folder::built_by_case},
     {"question folder is a FIFO",
-     [](QuizOnFolder&, const std::string& folder) { make_fifo(folder); },
-     Outcome::no_question_files, "a.txt", Folder::built_by_case},
+     [](QuizOnFolder&, const std::string& folder) { make_fifo(folder); }, LoadResult::no_folder,
+     Folder::built_by_case},
     {"question folder is a link to a folder of questions",
      [](QuizOnFolder& quiz, const std::string& folder) {
        quiz.files.folder.write("elsewhere/a.txt", kQuestion);
        make_link("elsewhere", folder);
      },
-     Outcome::loaded, "a.txt", Folder::built_by_case},
+     LoadResult::loaded, Folder::built_by_case},
     {"link named a.txt to a question file elsewhere",
      [](QuizOnFolder& quiz, const std::string& folder) {
        make_link(quiz.files.folder.write("elsewhere.txt", kQuestion), folder + "/a.txt");
      },
-     Outcome::loaded},
+     LoadResult::loaded},
     {"file removed between the listing and the read",
      [](QuizOnFolder& quiz, const std::string&) {
        quiz.files.add_question("a.txt", kQuestion);
        quiz.files.before_read = [](const std::string& path) { fs::remove(path); };
      },
-     Outcome::unreadable},
+     LoadResult::file_unusable, Folder::made_by_test, FileProblem::cannot_read, ReadResult::missing,
+     "无法读取题目文件（文件已经不在了）："},
     {"file replaced by a FIFO between the listing and the read",
      [](QuizOnFolder& quiz, const std::string&) {
        quiz.files.add_question("a.txt", kQuestion);
@@ -181,7 +183,8 @@ const HostileCase kHostileCases[] = {
          make_fifo(path);
        };
      },
-     Outcome::unreadable},
+     LoadResult::file_unusable, Folder::made_by_test, FileProblem::cannot_read,
+     ReadResult::not_regular, "无法读取题目文件（这不是普通文件）："},
     {"file replaced by a link to /dev/zero between the listing and the read",
      [](QuizOnFolder& quiz, const std::string&) {
        quiz.files.add_question("a.txt", kQuestion);
@@ -190,7 +193,8 @@ const HostileCase kHostileCases[] = {
          make_link("/dev/zero", path);
        };
      },
-     Outcome::unreadable},
+     LoadResult::file_unusable, Folder::made_by_test, FileProblem::cannot_read,
+     ReadResult::not_regular, "无法读取题目文件（这不是普通文件）："},
     {"file replaced by a folder between the listing and the read",
      [](QuizOnFolder& quiz, const std::string&) {
        quiz.files.add_question("a.txt", kQuestion);
@@ -199,21 +203,25 @@ const HostileCase kHostileCases[] = {
          fs::create_directory(path);
        };
      },
-     Outcome::unreadable},
+     LoadResult::file_unusable, Folder::made_by_test, FileProblem::cannot_read, ReadResult::folder,
+     "无法读取题目文件（这是一个文件夹）："},
     {"name not valid UTF-8",
      [](QuizOnFolder& quiz, const std::string&) { quiz.files.add_question(kBadName, kQuestion); },
-     Outcome::loaded},
+     LoadResult::loaded, Folder::made_by_test, FileProblem::none, ReadResult::complete, "",
+     kBadName},
     {"name not valid UTF-8, content not UTF-8 either",
      [](QuizOnFolder& quiz, const std::string&) {
        quiz.files.add_question(kBadName, "\xce\xca\r\n");
      },
-     Outcome::not_utf8, "????.txt"},
+     LoadResult::file_unusable, Folder::made_by_test, FileProblem::not_utf8, ReadResult::complete,
+     "题目文件不是 UTF-8 编码：", kBadName, "????.txt"},
     {"file larger than any question file, mostly a hole",
      [](QuizOnFolder& quiz, const std::string&) {
        std::string path = quiz.files.add_question("a.txt", kQuestion);
        fs::resize_file(path, kLargestQuestionFile + 1);
      },
-     Outcome::unreadable},
+     LoadResult::file_unusable, Folder::made_by_test, FileProblem::cannot_read,
+     ReadResult::too_large, "无法读取题目文件（文件大于 256 MB）："},
 };
 // The row's name as a test name: letters and digits, the rest as single underscores.
 std::string test_name(const ::testing::TestParamInfo<HostileCase>& info) {
@@ -247,25 +255,30 @@ TEST_P(HostileEntry, EveryClickReturnsAndDoesWhatTheFolderAllows) {
     quiz.controls.log.clear();
     const MemoryUse before = memory_use();
     const bool peak_measured = reset_peak_memory();
-    quiz.click_start();
+    const LoadOutcome outcome = quiz.click_start();
     const MemoryUse after = memory_use();
 
-    switch (c.outcome) {
-      case Outcome::loaded:
+    EXPECT_EQ(outcome.result, c.result);
+    switch (c.result) {
+      case LoadResult::loaded:
+        EXPECT_EQ(outcome.drawn_file, c.drawn_file);
         EXPECT_EQ(quiz.shown_question(), "题目：问");
         EXPECT_EQ(utf8(quiz.controls.caption(Control::标签1)), "乙");
         EXPECT_TRUE(quiz.boxes.shown.empty());
         for (Control option : kOptionButtons) EXPECT_TRUE(quiz.controls.enabled(option));
         break;
-      case Outcome::no_question_files:
+      case LoadResult::no_folder:
+      case LoadResult::no_question_file:
+        EXPECT_EQ(outcome.drawn_file, "");
         EXPECT_EQ(quiz.warning(), std::string(kNoFilesMessage) + "\r\n" + folder);
         EXPECT_TRUE(quiz.controls.log.empty()) << "the window must be left as it was";
         break;
-      case Outcome::unreadable:
-      case Outcome::not_utf8:
-        EXPECT_EQ(quiz.warning(), std::string(c.outcome == Outcome::unreadable ? kUnreadableMessage
-                                                                               : kNotUtf8Message) +
-                                      "\r\n" + folder + "/" + c.shown_file_name);
+      case LoadResult::file_unusable:
+        EXPECT_EQ(outcome.drawn_file, c.drawn_file);
+        EXPECT_EQ(outcome.problem, c.problem);
+        EXPECT_EQ(outcome.read, c.read);
+        EXPECT_EQ(quiz.warning(),
+                  std::string(c.warning) + "\r\n" + folder + "/" + c.shown_file_name);
         EXPECT_EQ(quiz.shown_question(), "题目：");
         for (Control option : kOptionButtons) EXPECT_FALSE(quiz.controls.enabled(option));
         break;
@@ -331,9 +344,11 @@ TEST(HostileFolder, BigFilesLoadInMemoryProportionalToTheirSize) {
         write_big_file(quiz.files.add_question("big.txt", ""), c.head, c.chunk, c.count, c.tail);
     const MemoryUse before = memory_use();
     const bool peak_measured = reset_peak_memory();
-    quiz.click_start(std::chrono::seconds(300));
+    const LoadOutcome outcome = quiz.click_start(std::chrono::seconds(300));
     const MemoryUse after = memory_use();
 
+    EXPECT_EQ(outcome.result, LoadResult::loaded);
+    EXPECT_EQ(outcome.drawn_file, "big.txt");
     EXPECT_TRUE(quiz.boxes.shown.empty());
     EXPECT_TRUE(quiz.controls.caption(Control::按钮5) == gb("题目：") + c.question)
         << "the question is " << quiz.controls.caption(Control::按钮5).size() << " bytes";
@@ -397,22 +412,22 @@ TEST(HostileFolder, HundredThousandFiles) {
   for (std::int32_t i = 1; i <= listed.count(); ++i) position[listed.at(i, {9, 9})] = i;
 
   const std::string question_prefix = "题目：题";
-  const std::string warning_prefix = std::string(kUnreadableMessage) + "\r\n" + folder + "/";
   std::int32_t farthest = 0;
   for (std::uint32_t click = 0; click < 20; ++click) {
     SCOPED_TRACE(click);
     quiz.clock.ticks = click * 7919;
     quiz.boxes.shown.clear();
-    quiz.click_start();
-    std::string drawn;
-    if (quiz.boxes.shown.empty()) {
+    const LoadOutcome outcome = quiz.click_start();
+    const std::string& drawn = outcome.drawn_file;
+    if (outcome.result == LoadResult::loaded) {
+      EXPECT_TRUE(quiz.boxes.shown.empty());
       const std::string question = quiz.shown_question();
       ASSERT_EQ(question.substr(0, question_prefix.size()), question_prefix);
-      drawn = name_of(std::stoi(question.substr(question_prefix.size())));
+      EXPECT_EQ(name_of(std::stoi(question.substr(question_prefix.size()))), drawn);
     } else {
-      const std::string warning = quiz.warning();
-      ASSERT_EQ(warning.substr(0, warning_prefix.size()), warning_prefix);
-      drawn = warning.substr(warning_prefix.size());
+      EXPECT_EQ(outcome.result, LoadResult::file_unusable);
+      EXPECT_EQ(outcome.problem, FileProblem::empty);
+      EXPECT_EQ(quiz.warning(), std::string(kEmptyFileMessage) + "\r\n" + folder + "/" + drawn);
     }
     ASSERT_EQ(position.count(drawn), 1u) << drawn;
     farthest = std::max(farthest, position[drawn]);
@@ -420,39 +435,104 @@ TEST(HostileFolder, HundredThousandFiles) {
   EXPECT_GT(farthest, 32768) << "files listed after the first 32,768 must be drawable too";
 }
 
-// Another program keeps appending to the question file while the quiz reads it: every click
-// returns, reading the file as far as it reached when it was opened.
-TEST(HostileFolder, FileAppendedToWhileItIsRead) {
-  QuizOnFolder quiz;
-  const std::string path = quiz.files.add_question("a.txt", kQuestion);
-  std::atomic<bool> stop{false};
-  std::thread writer([&path, &stop] {
-    const int file = open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-    if (file < 0) return;
+// Another program appends to a question file, in short sessions or holding it open throughout,
+// until it is stopped.
+class Appender final {
+ public:
+  enum class Sessions { short_ones, one_long };
+
+  Appender(const std::string& path, Sessions sessions)
+      : thread_([this, path, sessions] { append(path, sessions); }) {}
+  Appender(const Appender&) = delete;
+  Appender& operator=(const Appender&) = delete;
+  ~Appender() {
+    stop_ = true;
+    thread_.join();
+  }
+
+ private:
+  void append(const std::string& path, Sessions sessions) {
     std::string lines;  // ASCII, so that the file read up to any point is UTF-8
     for (int i = 0; i < 256; ++i) lines += "appended line\r\n";
     constexpr std::int64_t kMaximumSize = 16 * 1024 * 1024;
-    for (std::int64_t written = 0; !stop && written < kMaximumSize;) {
+    int file = -1;
+    for (std::int64_t written = 0; !stop_ && written < kMaximumSize;) {
+      if (file < 0) file = open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+      if (file < 0) return;
       const ssize_t count = write(file, lines.data(), lines.size());
       if (count <= 0) break;
       written += count;
+      if (sessions == Sessions::short_ones) {
+        close(file);
+        file = -1;
+      }
       std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
-    close(file);
-  });
-  for (std::uint32_t click = 0; click < 10; ++click) {
-    SCOPED_TRACE(click);
-    quiz.clock.ticks = click;
-    quiz.boxes.shown.clear();
-    quiz.click_start();
-    EXPECT_TRUE(quiz.boxes.shown.empty());
-    EXPECT_EQ(quiz.shown_question(), "题目：问");
-    EXPECT_EQ(utf8(quiz.controls.caption(Control::标签1)), "乙");
-    const Text start = gb(kQuestion);
-    EXPECT_EQ(quiz.controls.content(Control::编辑框1).substr(0, start.size()), start);
+    if (file >= 0) close(file);
   }
-  stop = true;
-  writer.join();
+
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+// The click shows the question as the file was when the read began, or, while the other program
+// has the file open for writing, says that the file is in use. Either way every click returns.
+bool shows_question_or_in_use(const QuizOnFolder& quiz, const LoadOutcome& outcome,
+                              const std::string& path) {
+  if (outcome.result == LoadResult::file_unusable) {
+    EXPECT_EQ(outcome.read, ReadResult::in_use);
+    EXPECT_EQ(quiz.warning(), "无法读取题目文件（文件正被另一个程序写入）：\r\n" + path);
+    EXPECT_FALSE(quiz.controls.enabled(Control::按钮1));
+    return !::testing::Test::HasFailure();
+  }
+  EXPECT_EQ(outcome.result, LoadResult::loaded);
+  EXPECT_TRUE(quiz.boxes.shown.empty());
+  EXPECT_EQ(quiz.shown_question(), "题目：问");
+  EXPECT_EQ(utf8(quiz.controls.caption(Control::标签1)), "乙");
+  const Text start = gb(kQuestion);
+  EXPECT_EQ(quiz.controls.content(Control::编辑框1).substr(0, start.size()), start);
+  return !::testing::Test::HasFailure();
+}
+
+TEST(HostileFolder, FileAppendedToWhileItIsRead) {
+  for (Appender::Sessions sessions :
+       {Appender::Sessions::short_ones, Appender::Sessions::one_long}) {
+    SCOPED_TRACE(sessions == Appender::Sessions::short_ones ? "short sessions" : "one session");
+    QuizOnFolder quiz;
+    const std::string path = quiz.files.add_question("a.txt", kQuestion);
+    Appender appender(path, sessions);
+    for (std::uint32_t click = 0; click < 10; ++click) {
+      SCOPED_TRACE(click);
+      quiz.clock.ticks = click;
+      quiz.boxes.shown.clear();
+      shows_question_or_in_use(quiz, quiz.click_start(), path);
+    }
+  }
+}
+
+// Where the system grants the quiz no lease on the file, because it belongs to another user, the
+// quiz cannot tell that it is open for writing: it reads the file as far as it reached when it
+// was opened. Only root can make a file of another user, so the clicks run as the user nobody.
+TEST(HostileFolder, AnotherUsersFileAppendedToWhileItIsRead) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to read another user's file as nobody";
+  QuizOnFolder quiz;
+  const std::string path = quiz.files.add_question("a.txt", kQuestion);
+  fs::permissions(quiz.files.folder.path(),
+                  fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+  Appender appender(path, Appender::Sessions::one_long);
+  const testing::AsNobody outcome = testing::check_as_nobody([&quiz, &path] {
+    for (std::uint32_t click = 0; click < 10; ++click) {
+      quiz.clock.ticks = click;
+      quiz.boxes.shown.clear();
+      const LoadOutcome loaded = quiz.click_start();
+      if (loaded.result != LoadResult::loaded || !shows_question_or_in_use(quiz, loaded, path)) {
+        return false;
+      }
+    }
+    return true;
+  });
+  if (outcome == testing::AsNobody::cannot_drop_root) GTEST_SKIP() << "cannot become nobody";
+  EXPECT_EQ(outcome, testing::AsNobody::passed);
 }
 
 // A file that the user may not read is named as unreadable. Root reads every file, so as root
@@ -462,10 +542,11 @@ TEST(HostileFolder, FileWithoutReadPermissionIsNamedAsUnreadable) {
   const std::string folder = quiz.files.question_folder();
   const std::string path = quiz.files.add_question("a.txt", kQuestion);
   ASSERT_EQ(chmod(path.c_str(), 0), 0);
-  const std::string expected = std::string(kUnreadableMessage) + "\r\n" + path;
+  const std::string expected = "无法读取题目文件（无法打开）：\r\n" + path;
   auto click_and_check = [&quiz, &expected] {
-    quiz.click_start();
-    return quiz.warning() == expected && !quiz.controls.enabled(Control::按钮1);
+    const LoadOutcome outcome = quiz.click_start();
+    return outcome.result == LoadResult::file_unusable && outcome.read == ReadResult::cannot_open &&
+           quiz.warning() == expected && !quiz.controls.enabled(Control::按钮1);
   };
   fs::permissions(quiz.files.folder.path(), fs::perms::owner_all | fs::perms::group_read |
                                                 fs::perms::group_exec | fs::perms::others_read |

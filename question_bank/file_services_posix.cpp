@@ -1,0 +1,161 @@
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <memory>
+#include <vector>
+
+#include "question_bank/file_services.h"
+
+namespace quiz {
+namespace {
+
+class FileDescriptor final {
+ public:
+  explicit FileDescriptor(int descriptor) : descriptor_(descriptor) {}
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  ~FileDescriptor() {
+    if (descriptor_ >= 0) close(descriptor_);
+  }
+  int get() const { return descriptor_; }
+
+ private:
+  int descriptor_;
+};
+
+struct FolderCloser {
+  void operator()(DIR* folder) const { closedir(folder); }
+};
+
+// readdir usually says what an entry is; only links and file systems that do not say need a
+// stat, which follows the link.
+bool is_regular_file(DIR* folder, const dirent& entry) {
+  if (entry.d_type == DT_REG) return true;
+  if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN) return false;
+  struct stat status {};
+  return fstatat(dirfd(folder), entry.d_name, &status, 0) == 0 && S_ISREG(status.st_mode);
+}
+
+// A read lease for as long as the file is read, where the system grants one. Linux grants it
+// only while no process has the file open for writing, and while it is held, a program that
+// opens the file for writing waits until it is released. So a question that another program is
+// still saving is not read half-saved. Without a lease for other reasons (another owner's file,
+// a file system without leases) the file is read all the same.
+class ReadLease final {
+ public:
+  explicit ReadLease(int file) : file_(file) {
+#ifdef F_SETLEASE
+    // A writer that waits for the lease makes the system signal its holder, with SIGIO unless
+    // told otherwise, and SIGIO ends a process that does not handle it. The lease is released
+    // as soon as the read is done anyway, so the notice goes to SIGURG, which is ignored unless
+    // handled.
+    if (fcntl(file, F_SETSIG, SIGURG) == 0 && fcntl(file, F_SETLEASE, F_RDLCK) == 0) {
+      held_ = true;
+    } else {
+      refused_by_writer_ = errno == EAGAIN;
+    }
+#endif
+  }
+  ReadLease(const ReadLease&) = delete;
+  ReadLease& operator=(const ReadLease&) = delete;
+  ~ReadLease() {
+#ifdef F_SETLEASE
+    if (held_) fcntl(file_, F_SETLEASE, F_UNLCK);
+#endif
+  }
+
+  // True when the file is open for writing somewhere.
+  bool refused_by_writer() const { return refused_by_writer_; }
+
+ private:
+  int file_;
+  bool held_{false};
+  bool refused_by_writer_{false};
+};
+
+// Reads up to `size` bytes; -1 when reading fails, fewer when the file ends first.
+ssize_t read_some(int file, char* buffer, std::size_t size) {
+  for (;;) {
+    ssize_t count = read(file, buffer, size);
+    if (count >= 0 || errno != EINTR) return count;
+  }
+}
+
+ReadResult open_failure(int error) {
+  if (error == ENOENT) return ReadResult::missing;
+  // Opening without waiting fails so while another program holds a write lease on the file.
+  if (error == EWOULDBLOCK) return ReadResult::in_use;
+  return ReadResult::cannot_open;
+}
+
+ListResult list_failure(int error) {
+  if (error == ENOENT) return ListResult::missing;
+  if (error == ENOTDIR) return ListResult::not_a_folder;
+  return ListResult::cannot_open;
+}
+
+}  // namespace
+
+FolderListing PosixFileServices::list_question_files(const std::string& folder) const {
+  FolderListing listing;
+  std::unique_ptr<DIR, FolderCloser> entries(opendir(folder.c_str()));
+  if (!entries) return {list_failure(errno)};
+  while (const dirent* entry = readdir(entries.get())) {
+    if (is_question_file_name(entry->d_name) && is_regular_file(entries.get(), *entry)) {
+      listing.names.append(entry->d_name);
+    }
+  }
+  return listing;
+}
+
+ReadResult PosixFileServices::read_file(const std::string& path, ReadSink& sink) const {
+  if (path.empty()) return ReadResult::missing;
+  // Opened without blocking: a FIFO or a device could keep the quiz waiting.
+  FileDescriptor file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  if (file.get() < 0) return open_failure(errno);
+  const ReadLease lease(file.get());
+  if (lease.refused_by_writer()) return ReadResult::in_use;
+  struct stat status {};
+  if (fstat(file.get(), &status) != 0) return ReadResult::cannot_open;
+  if (S_ISDIR(status.st_mode)) return ReadResult::folder;
+  if (!S_ISREG(status.st_mode)) return ReadResult::not_regular;
+  if (status.st_size > kLargestQuestionFile) return ReadResult::too_large;
+  // Read the size the file had when it was opened: a file that another program keeps appending
+  // to cannot keep the quiz reading forever.
+  const auto size = static_cast<std::size_t>(status.st_size);
+  sink.expect(size);
+  // Small enough to stay in the cache between the read and its use.
+  char piece[64 * 1024];
+  std::size_t filled = 0;
+  while (filled < size) {
+    ssize_t count = read_some(file.get(), piece, std::min(sizeof piece, size - filled));
+    if (count < 0) return ReadResult::read_failed;
+    if (count == 0) break;  // the file was cut short meanwhile
+    sink.take(std::string_view(piece, static_cast<std::size_t>(count)));
+    filled += static_cast<std::size_t>(count);
+  }
+  return ReadResult::complete;
+}
+
+std::string PosixFileServices::run_directory() const {
+  std::vector<char> buffer(4096);
+  for (;;) {
+    ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
+    if (length < 0) return {};
+    if (static_cast<std::size_t>(length) < buffer.size()) {
+      return parent_folder(std::string(buffer.data(), static_cast<std::size_t>(length)));
+    }
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+void PosixFileServices::change_directory(const std::string& folder) const {
+  [[maybe_unused]] int ignored = chdir(folder.c_str());
+}
+
+}  // namespace quiz
