@@ -40,6 +40,7 @@ enum class ReadResult {
   not_regular,  // a FIFO, a device or a socket: refused before anything is read
   too_large,    // larger than kLargestQuestionFile
   cannot_open,  // no permission to read it, or another failure to open it
+  in_use,       // another program holds it open for writing (Windows sharing rules)
   read_failed,  // a read failed part-way
 };
 

@@ -123,6 +123,8 @@ std::string read_failure(ReadResult result, Language l) {
       return say(l, " (it is larger than 256 MB)", "（文件大于 256 MB）");
     case ReadResult::cannot_open:
       return say(l, " (it cannot be opened)", "（无法打开）");
+    case ReadResult::in_use:
+      return say(l, " (another program is writing to it)", "（另一个程序正在写入这个文件）");
     case ReadResult::read_failed:
       return say(l, " (reading it failed)", "（读取时出错）");
   }

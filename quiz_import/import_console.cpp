@@ -249,6 +249,9 @@ std::string unreadable_input_text(const std::string& input, ReadResult read, Lan
     case ReadResult::cannot_open:
       why = say(l, "it cannot be opened", "无法打开");
       break;
+    case ReadResult::in_use:
+      why = say(l, "another program is writing to it", "另一个程序正在写入这个文件");
+      break;
     case ReadResult::read_failed:
       why = say(l, "reading it failed", "读取失败");
       break;
