@@ -1,5 +1,7 @@
 #include "quiz_window/win32/caption_button.h"
 
+#include <windows.h>
+// After windows.h, which it needs.
 #include <vssym32.h>
 
 #include "quiz_window/win32/gdi_handles.h"

@@ -5,8 +5,9 @@
 // edge when it does not fit, and with '&' drawn as it stands: no underlined mnemonic. A standard
 // push button does none of the last three.
 
-#include <uxtheme.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <uxtheme.h>
 
 #include <string>
 

@@ -1,8 +1,9 @@
 #pragma once
 // Owners of the window's GDI and USER handles: each is released when its owner goes.
 
-#include <uxtheme.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <uxtheme.h>
 
 #include "support/unique_handle.h"
 

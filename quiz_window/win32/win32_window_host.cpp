@@ -1,7 +1,8 @@
 #include "quiz_window/win32/win32_window_host.h"
 
-#include <commctrl.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <commctrl.h>
 
 #include "question_bank/load_question.h"
 #include "quiz_window/check_answer.h"
