@@ -311,6 +311,9 @@ LRESULT QuizWindow::on_message(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_DPICHANGED:
       on_dpi_changed(HIWORD(wparam), *reinterpret_cast<const RECT*>(lparam));
       return 0;
+    case WM_GETMINMAXINFO:
+      on_get_min_max_info(*reinterpret_cast<MINMAXINFO*>(lparam));
+      return 0;
     case WM_THEMECHANGED:
       button_theme_.reset(OpenThemeData(window_, L"BUTTON"));
       return 0;
@@ -360,6 +363,14 @@ void QuizWindow::on_dpi_changed(UINT dpi, const RECT& suggested) {
   apply_scale();
   SetWindowPos(window_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void QuizWindow::on_get_min_max_info(MINMAXINFO& limits) const {
+  // Windows keeps a window within the screen's size unless told otherwise; the quiz window keeps
+  // its size on a smaller screen and extends past its edges.
+  const SIZE size = outer_size(dpi_);
+  limits.ptMaxTrackSize.x = std::max<LONG>(limits.ptMaxTrackSize.x, size.cx);
+  limits.ptMaxTrackSize.y = std::max<LONG>(limits.ptMaxTrackSize.y, size.cy);
 }
 
 void QuizWindow::on_close() {

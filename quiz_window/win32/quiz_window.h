@@ -59,6 +59,7 @@ class QuizWindow final : public quiz::QuizControls {
   void on_draw_item(const DRAWITEMSTRUCT& item);
   void on_activate(WPARAM state);
   void on_dpi_changed(UINT dpi, const RECT& suggested);
+  void on_get_min_max_info(MINMAXINFO& limits) const;
   void on_close();
 
   void create_controls();
