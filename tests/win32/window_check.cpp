@@ -323,9 +323,9 @@ int run_checks(const PROCESS_INFORMATION& quiz) {
 
   under_test.press_escape();
   DWORD exit_code = STILL_ACTIVE;
-  check(WaitForSingleObject(quiz.hProcess, kTimeoutMs) == WAIT_OBJECT_0 &&
-            GetExitCodeProcess(quiz.hProcess, &exit_code) && exit_code == 0,
-        "Esc ends the quiz with exit code " + std::to_string(exit_code));
+  const bool ended = WaitForSingleObject(quiz.hProcess, kTimeoutMs) == WAIT_OBJECT_0 &&
+                     GetExitCodeProcess(quiz.hProcess, &exit_code);
+  check(ended && exit_code == 0, "Esc ends the quiz with exit code " + std::to_string(exit_code));
   return failures == 0 ? 0 : 1;
 }
 
