@@ -1,6 +1,6 @@
 #pragma once
 // The program's one error path. A fatal run-time error stops every action of the window, shows
-// its text in an error box and ends the process with exit code 255 once the box is dismissed.
+// its text in an error box and ends the process with exit code -1 once the box is dismissed.
 // This module composes the text and ends the process; how the text is shown is the business of
 // the installed display (standard error until the window replaces it with its error box).
 
@@ -22,7 +22,8 @@ inline constexpr std::int32_t kMessageGiven = 0;
 inline constexpr std::int32_t kIndexAboveCount = 1;
 inline constexpr std::int32_t kIndexBelowOne = 4;
 
-inline constexpr int kFatalErrorExitCode = 255;
+// All 32 bits set on Windows; POSIX keeps only the low 8 bits of an exit code: 255.
+inline constexpr int kFatalErrorExitCode = -1;
 
 // Shows the error text and returns when the user has dismissed it.
 class FatalErrorDisplay {
