@@ -4,8 +4,8 @@
 // After windows.h, which it needs.
 #include <commctrl.h>
 
-#include "quiz_window/load_question.h"
 #include "quiz_window/check_answer.h"
+#include "quiz_window/load_question.h"
 
 namespace quiz_win32 {
 
