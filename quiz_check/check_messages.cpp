@@ -96,10 +96,10 @@ std::string help_text(Language l) {
              "  2  a folder or file cannot be opened, or the arguments are wrong\n"
              "\n"
              "Examples:\n"
-             "  quiz-check                      check the folder 文本 beside the quiz\n"
-             "  quiz-check 文本/某题.txt        check one file\n"
-             "  quiz-check ~/题库 新题目/       check the question files of two folders\n"
-             "  quiz-check --fix --dry-run 文本 show what --fix would change in 文本\n",
+             "  quiz-check                        check the folder 文本 beside the quiz\n"
+             "  quiz-check 文本/某题.txt          check one file\n"
+             "  quiz-check ~/题库 新题目/         check the question files of two folders\n"
+             "  quiz-check --fix --dry-run 文本   show what --fix would change in 文本\n",
              "用法：quiz-check [--fix [--dry-run] [--no-backup]] [文件夹|文件]...\n"
              "检查测验的题目文件：按测验读取文件的方式逐个读取，报告测验会读错的地方（错误）\n"
              "和看起来不是作者本意的地方（警告）。\n"

@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$1"
 if ! command -v identify >/dev/null; then
-  echo "SKIP: identify is not installed (scripts/install-deps installs it)"
+  echo "SKIP: identify is not installed (scripts/install-deps test installs it)"
   exit 77
 fi
 picture=$(sed -n 's/^.*](\([^)]*\.png\))$/\1/p' README.md | head -n1)

@@ -8,7 +8,7 @@ screenshot=$1
 export QUIZ_PROGRAM=$2
 for tool in Xvfb xdotool xwininfo import identify; do
   if ! command -v "$tool" >/dev/null; then
-    echo "SKIP: $tool is not installed (scripts/install-deps installs it)"
+    echo "SKIP: $tool is not installed (scripts/install-deps test installs it)"
     exit 77
   fi
 done

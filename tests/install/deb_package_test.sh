@@ -27,7 +27,7 @@ step() { echo "== package test ($suite): $*"; }
 in_build() { fresh_root_run "$build_root" "$@"; }
 
 step "building the package"
-in_build bash -c "cd '$source_dir' && scripts/install-deps && cmake --workflow --preset package" \
+in_build bash -c "cd '$source_dir' && scripts/install-deps package && cmake --workflow --preset package" \
   >"$build_root/package.log" 2>&1 || {
   tail -n 40 "$build_root/package.log" >&2
   fail "building the package failed"

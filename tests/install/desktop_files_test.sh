@@ -9,7 +9,7 @@ desktop_entry=$1 metainfo=$2 theme_icons=$3 program_icons=$4
 
 for tool in desktop-file-validate appstreamcli compare convert; do
   if ! command -v "$tool" >/dev/null; then
-    echo "SKIP: $tool is not installed (scripts/install-deps installs it)"
+    echo "SKIP: $tool is not installed (scripts/install-deps test installs it)"
     exit 77
   fi
 done

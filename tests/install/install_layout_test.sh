@@ -4,9 +4,13 @@
 # copyright file and changelog in share, the manual pages readable without warnings; and that
 # quiz-check started through its link finds the installed 文本 with no argument, which is where
 # the quiz looks too.
-# Arguments: the build folder, the folder of the sample question bank, the application ID.
+# Arguments: the build folder, the folder of the sample question bank, the application ID, the
+# programs the build installs and the manual pages it installs (each a list, ; between names).
 set -euo pipefail
 build=$1 sample=$2 app_id=$3
+IFS=';' read -r -a programs <<<"$4"
+IFS=';' read -r -a pages <<<"${5:-}"
+installs() { [[ " $1 " == *" $2 "* ]]; }
 
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
@@ -15,7 +19,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
 app="$prefix/lib/quiz"
-for program in quiz quiz-check quiz-import; do
+for program in "${programs[@]}"; do
   [ -f "$app/$program" ] && [ -x "$app/$program" ] || fail "$app/$program is no executable file"
   link="$prefix/bin/$program"
   [ -L "$link" ] || fail "$link is no symbolic link"
@@ -31,16 +35,20 @@ installed=$(cd "$app/文本" && ls -- *.txt | sort)
 cmp -s "$sample/$(head -n1 <<<"$expected")" "$app/文本/$(head -n1 <<<"$expected")" ||
   fail "an installed question file differs from the sample"
 
-for file in "share/applications/$app_id.desktop" "share/metainfo/$app_id.metainfo.xml" \
-  "share/icons/hicolor/16x16/apps/$app_id.png" "share/icons/hicolor/32x32/apps/$app_id.png" \
-  "share/icons/hicolor/48x48/apps/$app_id.png" "share/icons/hicolor/scalable/apps/$app_id.svg" \
-  share/doc/quiz/copyright share/doc/quiz/changelog.gz; do
+files=(share/doc/quiz/copyright share/doc/quiz/changelog.gz)
+# The desktop files come with the window.
+if installs "${programs[*]}" quiz; then
+  files+=("share/applications/$app_id.desktop" "share/metainfo/$app_id.metainfo.xml"
+    "share/icons/hicolor/16x16/apps/$app_id.png" "share/icons/hicolor/32x32/apps/$app_id.png"
+    "share/icons/hicolor/48x48/apps/$app_id.png" "share/icons/hicolor/scalable/apps/$app_id.svg")
+fi
+for file in "${files[@]}"; do
   [ -f "$prefix/$file" ] || fail "$file is not installed"
 done
 
 # The manual pages read without a warning from man, and the help's sections and options all
 # reach quiz-check(1).
-for page in quiz quiz-check quiz-import; do
+for page in "${pages[@]}"; do
   file="$prefix/share/man/man1/$page.1.gz"
   [ -f "$file" ] || fail "$page(1) is not installed"
   shown=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$file" 2>"$prefix/man.warnings") ||
@@ -50,14 +58,23 @@ for page in quiz quiz-check quiz-import; do
     grep -q "^$section\$" <<<"$shown" || fail "$page(1) has no section $section"
   done
 done
-shown=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$prefix/share/man/man1/quiz-check.1.gz")
-for text in OPTIONS EXAMPLES --help --version --fix 'no file has an error' '文本 beside'; do
-  grep -q -- "$text" <<<"$shown" || fail "quiz-check(1) does not show $text from quiz-check --help"
-done
-shown=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$prefix/share/man/man1/quiz-import.1.gz")
-for text in OPTIONS EXAMPLES --from --overwrite 'some were skipped'; do
-  grep -q -- "$text" <<<"$shown" || fail "quiz-import(1) does not show $text from quiz-import --help"
-done
+if installs "${pages[*]}" quiz; then
+  # quiz(1) names the question folder by the prefix, which it cannot know when it is made.
+  shown=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$prefix/share/man/man1/quiz.1.gz")
+  grep -q 'PREFIX/lib/quiz/文本' <<<"$shown" || fail "quiz(1) does not name PREFIX/lib/quiz/文本"
+  grep -q -- "$(cmake -L -N "$build" | sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p')/" <<<"$shown" &&
+    fail "quiz(1) names the prefix this build was configured with"
+fi
+if installs "${pages[*]}" quiz-check; then
+  shown=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$prefix/share/man/man1/quiz-check.1.gz")
+  for text in OPTIONS EXAMPLES --help --version --fix 'no file has an error' '文本 beside'; do
+    grep -q -- "$text" <<<"$shown" || fail "quiz-check(1) does not show $text from quiz-check --help"
+  done
+  shown=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$prefix/share/man/man1/quiz-import.1.gz")
+  for text in OPTIONS EXAMPLES --from --overwrite 'some were skipped'; do
+    grep -q -- "$text" <<<"$shown" || fail "quiz-import(1) does not show $text from quiz-import --help"
+  done
+fi
 
 # Started through the link from another folder, quiz-check takes the folder 文本 beside the file
 # /proc/self/exe names: the app folder.

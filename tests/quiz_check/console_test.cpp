@@ -79,8 +79,12 @@ TEST(ConsoleReporter, PrintsAnyFileNameSafely) {
     EXPECT_EQ(printed.find('\x1b'), std::string::npos);
     EXPECT_EQ(question_files::first_invalid_utf8(printed), std::nullopt);
     EXPECT_EQ(printed.find(std::string(row.shown) + "3: "), 0u) << printed;
-    EXPECT_NE(printed.find("\n" + std::string(row.shown) + " error:"), std::string::npos)
-        << printed;
+    // Built by appending: GCC 12 at -O3 reports a false -Wrestrict overlap in
+    // `"literal" + std::string(...)`, GCC bug 105651.
+    std::string error_line = "\n";
+    error_line += row.shown;
+    error_line += " error:";
+    EXPECT_NE(printed.find(error_line), std::string::npos) << printed;
   }
 }
 
