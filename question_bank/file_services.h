@@ -89,6 +89,8 @@ class PosixFileServices : public FileServices {
   std::string run_directory() const override;
   FolderListing list_question_files(const std::string& folder) const override;
   ReadResult read_file(const std::string& path, ReadSink& sink) const override;
+  // Reads a file that the caller has opened (read-only, without waiting) as read_file does.
+  ReadResult read_open_file(int file, ReadSink& sink) const;
   void change_directory(const std::string& folder) const override;
 };
 

@@ -118,10 +118,14 @@ ReadResult PosixFileServices::read_file(const std::string& path, ReadSink& sink)
   // Opened without blocking: a FIFO or a device could keep the quiz waiting.
   FileDescriptor file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
   if (file.get() < 0) return open_failure(errno);
-  const ReadLease lease(file.get());
+  return read_open_file(file.get(), sink);
+}
+
+ReadResult PosixFileServices::read_open_file(int file, ReadSink& sink) const {
+  const ReadLease lease(file);
   if (lease.refused_by_writer()) return ReadResult::in_use;
   struct stat status {};
-  if (fstat(file.get(), &status) != 0) return ReadResult::cannot_open;
+  if (fstat(file, &status) != 0) return ReadResult::cannot_open;
   if (S_ISDIR(status.st_mode)) return ReadResult::folder;
   if (!S_ISREG(status.st_mode)) return ReadResult::not_regular;
   if (status.st_size > kLargestQuestionFile) return ReadResult::too_large;
@@ -133,7 +137,7 @@ ReadResult PosixFileServices::read_file(const std::string& path, ReadSink& sink)
   char piece[64 * 1024];
   std::size_t filled = 0;
   while (filled < size) {
-    ssize_t count = read_some(file.get(), piece, std::min(sizeof piece, size - filled));
+    ssize_t count = read_some(file, piece, std::min(sizeof piece, size - filled));
     if (count < 0) return ReadResult::read_failed;
     if (count == 0) break;  // the file was cut short meanwhile
     sink.take(std::string_view(piece, static_cast<std::size_t>(count)));

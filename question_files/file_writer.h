@@ -1,15 +1,20 @@
 #pragma once
 // Every write the authors' tools make goes through FileWriter: making a folder, and inside one
-// open folder, creating a temporary file, writing and flushing it, giving it a file's owner and
-// permissions, and renaming it over a file or to a name that must still be free. Names inside a
-// folder are plain names, relative to the folder's handle, so that a folder is found once and
-// cannot change under the writer. Reading stays with FileServices (question_bank/file_services.h).
+// open folder, creating a temporary file, writing and flushing it, giving it a file's owner,
+// permissions and extended attributes, and renaming it over a file or to a name that must still
+// be free. Names inside a folder are plain names, relative to the folder's handle, so that a
+// folder is found once and cannot change under the writer. A file that is to be replaced is read
+// through the writer too, opened in that folder without following a link, so that the bytes
+// read and the file replaced are one and the same; other reading stays with FileServices
+// (question_bank/file_services.h).
 // The programs use PosixFileWriter (file_writer_posix.cpp, the only file here that calls the
 // operating system); tests wrap it to make any step fail on cue.
 
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "question_bank/file_services.h"
 
 namespace quiz::question_files {
 
@@ -19,6 +24,26 @@ struct FileAttributes {
   unsigned owner{};
   unsigned group{};
 };
+
+// What tells one file from another, and one state of it from a later one: a file replaced,
+// written to, or given another owner, mode or link count meanwhile has another identity.
+struct FileIdentity {
+  unsigned long long device{};
+  unsigned long long inode{};
+  long long size{};
+  long long modified_ns{};
+  long long changed_ns{};  // the status change time
+  bool operator==(const FileIdentity&) const = default;
+};
+
+struct FileStatus {
+  FileIdentity identity{};
+  FileAttributes attributes{};
+  bool regular{};  // a regular file, not a folder, link, device, FIFO or socket
+};
+
+// Whether a folder's path may end in a symbolic link.
+enum class FolderLink { follow, refuse };
 
 // Every operation returns the errno of its failure, or 0.
 class FileWriter {
@@ -40,21 +65,33 @@ class FileWriter {
   // Makes the folder at `path` with the permissions new folders get; EEXIST when something is
   // there already.
   virtual int make_folder(const std::string& path) = 0;
-  // The path of the file that `path` names once every link is followed.
-  virtual std::optional<std::string> resolve(const std::string& path, int& error) = 0;
-  // The attributes of the file `name` in `folder`.
-  virtual std::optional<FileAttributes> attributes(Handle folder, const std::string& name,
-                                                   int& error) = 0;
+  // What is at `name` in `folder` itself, a link not followed.
+  virtual std::optional<FileStatus> status_at(Handle folder, const std::string& name,
+                                              int& error) = 0;
+  virtual std::optional<FileStatus> status(Handle file, int& error) = 0;
+  // What the link `name` in `folder` points to.
+  virtual std::optional<std::string> link_target(Handle folder, const std::string& name,
+                                                 int& error) = 0;
   // What a new file gets: 0666 less the umask, and the writer's own owner and group.
   virtual FileAttributes new_file_attributes() = 0;
 
-  virtual Opened open_folder(const std::string& path) = 0;
+  // With FolderLink::refuse, a link at the end of `path` fails with ELOOP.
+  virtual Opened open_folder(const std::string& path, FolderLink link) = 0;
+  // Opens `name` in `folder` for reading, never following a link there (ELOOP) and never
+  // waiting for a FIFO or device.
+  virtual Opened open_file(Handle folder, const std::string& name) = 0;
+  // Reads an opened file as FileServices::read_file reads one.
+  virtual ReadResult read(Handle file, ReadSink& sink) = 0;
   // A new empty file with a name of its own in `folder`, which only its owner may read yet.
   virtual Temporary create_temporary(Handle folder) = 0;
   // Writes all of `bytes`, or fails (ENOSPC on a full disk).
   virtual int write(Handle file, std::string_view bytes) = 0;
-  // Gives `file` the permission bits, and the owner and group where that is allowed.
+  // Gives `file` the owner and group of `attributes`; EPERM where only root could.
+  virtual int keep_owner(Handle file, const FileAttributes& attributes) = 0;
+  // Gives `file` the permission bits of `attributes`.
   virtual int keep_attributes(Handle file, const FileAttributes& attributes) = 0;
+  // Gives `to` exactly the extended attributes of `from`, access control lists included.
+  virtual int copy_extended_attributes(Handle from, Handle to) = 0;
   virtual int sync_file(Handle file) = 0;
   // Makes the renames in `folder` last, as far as its file system allows.
   virtual int sync_folder(Handle folder) = 0;
@@ -69,14 +106,19 @@ class FileWriter {
 class PosixFileWriter final : public FileWriter {
  public:
   int make_folder(const std::string& path) override;
-  std::optional<std::string> resolve(const std::string& path, int& error) override;
-  std::optional<FileAttributes> attributes(Handle folder, const std::string& name,
-                                           int& error) override;
+  std::optional<FileStatus> status_at(Handle folder, const std::string& name, int& error) override;
+  std::optional<FileStatus> status(Handle file, int& error) override;
+  std::optional<std::string> link_target(Handle folder, const std::string& name,
+                                         int& error) override;
   FileAttributes new_file_attributes() override;
-  Opened open_folder(const std::string& path) override;
+  Opened open_folder(const std::string& path, FolderLink link) override;
+  Opened open_file(Handle folder, const std::string& name) override;
+  ReadResult read(Handle file, ReadSink& sink) override;
   Temporary create_temporary(Handle folder) override;
   int write(Handle file, std::string_view bytes) override;
+  int keep_owner(Handle file, const FileAttributes& attributes) override;
   int keep_attributes(Handle file, const FileAttributes& attributes) override;
+  int copy_extended_attributes(Handle from, Handle to) override;
   int sync_file(Handle file) override;
   int sync_folder(Handle folder) override;
   int close(Handle handle) override;

@@ -3,13 +3,13 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
-#include <cstdio>
-#include <cstdlib>
 #include <random>
+#include <set>
+#include <vector>
 
 #include "question_files/file_writer.h"
 
@@ -28,29 +28,89 @@ std::string random_suffix() {
   return suffix;
 }
 
+long long nanoseconds(const timespec& time) {
+  return static_cast<long long>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
+
+FileStatus status_of(const struct stat& status) {
+  return {{status.st_dev, status.st_ino, status.st_size, nanoseconds(status.st_mtim),
+           nanoseconds(status.st_ctim)},
+          {status.st_mode & 07777u, status.st_uid, status.st_gid},
+          S_ISREG(status.st_mode)};
+}
+
+// The names of the extended attributes of `file`; none where the file system keeps none.
+std::optional<std::vector<std::string>> extended_attribute_names(int file, int& error) {
+  for (;;) {
+    const ssize_t size = flistxattr(file, nullptr, 0);
+    if (size < 0 && errno == ENOTSUP) return std::vector<std::string>{};
+    if (size < 0) break;
+    std::string list(static_cast<std::size_t>(size), '\0');
+    const ssize_t listed = flistxattr(file, list.data(), list.size());
+    if (listed < 0 && errno == ERANGE) continue;  // one was added meanwhile
+    if (listed < 0) break;
+    std::vector<std::string> names;
+    for (std::size_t at = 0; at < static_cast<std::size_t>(listed);) {
+      names.emplace_back(list.c_str() + at);
+      at += names.back().size() + 1;
+    }
+    return names;
+  }
+  error = errno;
+  return std::nullopt;
+}
+
+int copy_extended_attribute(int from, int to, const std::string& name) {
+  for (;;) {
+    const ssize_t size = fgetxattr(from, name.c_str(), nullptr, 0);
+    if (size < 0) return errno;
+    std::string value(static_cast<std::size_t>(size), '\0');
+    const ssize_t got = fgetxattr(from, name.c_str(), value.data(), value.size());
+    if (got < 0 && errno == ERANGE) continue;  // it grew meanwhile
+    if (got < 0) return errno;
+    return result_of(fsetxattr(to, name.c_str(), value.data(), static_cast<std::size_t>(got), 0));
+  }
+}
+
 }  // namespace
 
 int PosixFileWriter::make_folder(const std::string& path) {
   return result_of(mkdir(path.c_str(), 0777));
 }
 
-std::optional<std::string> PosixFileWriter::resolve(const std::string& path, int& error) {
-  char resolved[PATH_MAX];
-  if (realpath(path.c_str(), resolved) == nullptr) {
+std::optional<FileStatus> PosixFileWriter::status_at(Handle folder, const std::string& name,
+                                                     int& error) {
+  struct stat status {};
+  if (fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
     error = errno;
     return std::nullopt;
   }
-  return std::string(resolved);
+  return status_of(status);
 }
 
-std::optional<FileAttributes> PosixFileWriter::attributes(Handle folder, const std::string& name,
-                                                          int& error) {
+std::optional<FileStatus> PosixFileWriter::status(Handle file, int& error) {
   struct stat status {};
-  if (fstatat(folder, name.c_str(), &status, 0) != 0) {
+  if (fstat(file, &status) != 0) {
     error = errno;
     return std::nullopt;
   }
-  return FileAttributes{status.st_mode & 07777u, status.st_uid, status.st_gid};
+  return status_of(status);
+}
+
+std::optional<std::string> PosixFileWriter::link_target(Handle folder, const std::string& name,
+                                                        int& error) {
+  std::vector<char> buffer(256);
+  for (;;) {
+    const ssize_t length = readlinkat(folder, name.c_str(), buffer.data(), buffer.size());
+    if (length < 0) {
+      error = errno;
+      return std::nullopt;
+    }
+    if (static_cast<std::size_t>(length) < buffer.size()) {
+      return std::string(buffer.data(), static_cast<std::size_t>(length));
+    }
+    buffer.resize(buffer.size() * 2);
+  }
 }
 
 FileAttributes PosixFileWriter::new_file_attributes() {
@@ -59,13 +119,32 @@ FileAttributes PosixFileWriter::new_file_attributes() {
   return {0666u & ~mask, geteuid(), getegid()};
 }
 
-FileWriter::Opened PosixFileWriter::open_folder(const std::string& path) {
-  int descriptor = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+FileWriter::Opened PosixFileWriter::open_folder(const std::string& path, FolderLink link) {
+  const int no_link = link == FolderLink::refuse ? O_NOFOLLOW : 0;
+  int descriptor = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | no_link);
   // A folder that may be written but not read can still hold new files; it cannot be flushed.
   if (descriptor < 0 && errno == EACCES) {
-    descriptor = open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    descriptor = open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC | no_link);
   }
+  if (descriptor >= 0) return {descriptor};
+  const int error = errno;
+  // A link to a folder fails as "not a folder" when it may not be followed.
+  struct stat status {};
+  if (error == ENOTDIR && no_link != 0 && lstat(path.c_str(), &status) == 0 &&
+      S_ISLNK(status.st_mode)) {
+    return {-1, ELOOP};
+  }
+  return {-1, error};
+}
+
+FileWriter::Opened PosixFileWriter::open_file(Handle folder, const std::string& name) {
+  const int descriptor =
+      openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
   return {descriptor, descriptor < 0 ? errno : 0};
+}
+
+ReadResult PosixFileWriter::read(Handle file, ReadSink& sink) {
+  return PosixFileServices().read_open_file(file, sink);
 }
 
 FileWriter::Temporary PosixFileWriter::create_temporary(Handle folder) {
@@ -89,14 +168,32 @@ int PosixFileWriter::write(Handle file, std::string_view bytes) {
   return 0;
 }
 
+int PosixFileWriter::keep_owner(Handle file, const FileAttributes& attributes) {
+  // A new file is already its maker's; only root may give one away.
+  if (attributes.owner == geteuid() && attributes.group == getegid()) return 0;
+  return result_of(fchown(file, attributes.owner, attributes.group));
+}
+
 int PosixFileWriter::keep_attributes(Handle file, const FileAttributes& attributes) {
-  // Only root may give a file away; for anyone else the new file stays theirs, like any file
-  // they make, so a refusal here is no failure.
-  if (attributes.owner != geteuid() || attributes.group != getegid()) {
-    const int refused = fchown(file, attributes.owner, attributes.group);
-    static_cast<void>(refused);
-  }
   return result_of(fchmod(file, attributes.mode & 07777u));
+}
+
+int PosixFileWriter::copy_extended_attributes(Handle from, Handle to) {
+  int error = 0;
+  const auto wanted = extended_attribute_names(from, error);
+  if (!wanted) return error;
+  // The new file may have inherited some (a folder's default access control list): those the
+  // old file did not have go, so that nobody gains access by the change.
+  const auto inherited = extended_attribute_names(to, error);
+  if (!inherited) return error;
+  const std::set<std::string> kept(wanted->begin(), wanted->end());
+  for (const std::string& name : *inherited) {
+    if (!kept.contains(name) && fremovexattr(to, name.c_str()) != 0) return errno;
+  }
+  for (const std::string& name : *wanted) {
+    if (const int failed = copy_extended_attribute(from, to, name)) return failed;
+  }
+  return 0;
 }
 
 int PosixFileWriter::sync_file(Handle file) { return result_of(fsync(file)); }

@@ -48,6 +48,12 @@ constexpr WordsFor<WriteFailure> kWriteFailures[] = {
     {WriteFailure::backup, {"cannot write the backup of ", "无法写入备份："}},
     {WriteFailure::rename, {"cannot put the new file in place of ", "无法用新文件替换："}},
     {WriteFailure::not_found, {"cannot find ", "找不到："}},
+    {WriteFailure::changed,
+     {"the file changed while it was being fixed: ", "修复期间文件被改动了："}},
+    {WriteFailure::owner, {"cannot keep the owner and group of ", "无法保留文件的所有者和组："}},
+    {WriteFailure::attributes,
+     {"cannot keep the extended attributes (access control lists) of ",
+      "无法保留文件的扩展属性（访问控制列表）："}},
     {WriteFailure::sync_folder,
      {"cannot flush the folder to the disk after writing ", "写入后无法把文件夹写到磁盘上："}},
 };

@@ -1,70 +1,90 @@
 #include "question_files/safe_write.h"
 
 #include <cerrno>
+#include <utility>
 
 #include "question_bank/file_services.h"
 
 namespace quiz::question_files {
 namespace {
 
-struct Place {
-  std::string folder;
-  std::string name;
-};
-
-Place place_of(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return {".", path};
-  const std::string folder = parent_folder(path);
-  return {folder.empty() ? "/" : folder, path.substr(slash + 1)};
-}
-
 enum class Taking { replace, only_if_free };
 
-// One write of `bytes` under `name` in an open folder: to a temporary file, flushed, then
-// renamed. The temporary file is removed on every failure.
+// What a new file is to be like: the attributes to give it, and the file whose extended
+// attributes it takes, if any.
+struct Likeness {
+  FileAttributes attributes{};
+  FileWriter::Handle extended_from{-1};
+};
+
+// The backups a file may take, tried in turn until one is free.
+constexpr int kBackupNames = 1000;
+
+std::string backup_name(const std::string& name, int number) {
+  return name + ".bak" + (number == 0 ? "" : "." + std::to_string(number));
+}
+
+// Writes in an open folder: bytes to a temporary file, flushed, then renamed. The caller removes
+// the temporary file when renaming it fails.
 class FolderWrite final {
  public:
   FolderWrite(FileWriter& writer, FileWriter::Handle folder) : writer_(writer), folder_(folder) {}
 
-  WriteResult write(const std::string& name, std::string_view bytes,
-                    const FileAttributes& attributes, Taking taking) {
-    const FileWriter::Temporary temporary = writer_.create_temporary(folder_);
-    if (temporary.error != 0) return {WriteFailure::create, temporary.error};
-    WriteResult result = fill(temporary.handle, bytes, attributes);
-    if (const int closed = writer_.close(temporary.handle); closed != 0 && result.ok()) {
+  // The whole write of `bytes` under `name`.
+  WriteResult write(const std::string& name, std::string_view bytes, const Likeness& likeness,
+                    Taking taking) {
+    std::string temporary;
+    WriteResult result = prepare(bytes, likeness, temporary);
+    if (result.ok()) result = take_name(temporary, name, taking);
+    if (result.failure == WriteFailure::exists) writer_.remove(folder_, temporary);
+    if (!result.ok()) return result;
+    return sync();
+  }
+
+  // A temporary file holding `bytes`, flushed, named in `temporary`; removed again on failure.
+  WriteResult prepare(std::string_view bytes, const Likeness& likeness, std::string& temporary) {
+    const FileWriter::Temporary made = writer_.create_temporary(folder_);
+    if (made.error != 0) return {WriteFailure::create, made.error};
+    WriteResult result = fill(made.handle, bytes, likeness);
+    if (const int closed = writer_.close(made.handle); closed != 0 && result.ok()) {
       result = {WriteFailure::flush, closed};
     }
-    if (result.ok()) result = take_name(temporary.name, name, taking);
-    if (!result.ok()) {
-      writer_.remove(folder_, temporary.name);
-      return result;
-    }
-    if (const int synced = writer_.sync_folder(folder_); synced != 0) {
-      return {WriteFailure::sync_folder, synced};
-    }
+    if (!result.ok()) writer_.remove(folder_, made.name);
+    temporary = made.name;
     return result;
   }
 
+  // Renames `temporary` to `name`; removes it unless only the name was taken.
+  WriteResult take_name(const std::string& temporary, const std::string& name, Taking taking) {
+    const int error = taking == Taking::replace ? writer_.replace(folder_, temporary, name)
+                                                : writer_.place(folder_, temporary, name);
+    if (error == 0) return {};
+    if (error == EEXIST && taking == Taking::only_if_free) return {WriteFailure::exists, error};
+    writer_.remove(folder_, temporary);
+    return {WriteFailure::rename, error};
+  }
+
+  WriteResult sync() {
+    const int synced = writer_.sync_folder(folder_);
+    return synced == 0 ? WriteResult{} : WriteResult{WriteFailure::sync_folder, synced};
+  }
+
  private:
-  WriteResult fill(FileWriter::Handle file, std::string_view bytes,
-                   const FileAttributes& attributes) {
+  WriteResult fill(FileWriter::Handle file, std::string_view bytes, const Likeness& likeness) {
     if (const int error = writer_.write(file, bytes)) return {WriteFailure::write, error};
-    if (const int error = writer_.keep_attributes(file, attributes)) {
+    if (const int error = writer_.keep_owner(file, likeness.attributes)) {
+      return {WriteFailure::owner, error};
+    }
+    if (const int error = writer_.keep_attributes(file, likeness.attributes)) {
       return {WriteFailure::flush, error};
+    }
+    if (likeness.extended_from >= 0) {
+      if (const int error = writer_.copy_extended_attributes(likeness.extended_from, file)) {
+        return {WriteFailure::attributes, error};
+      }
     }
     if (const int error = writer_.sync_file(file)) return {WriteFailure::flush, error};
     return {};
-  }
-
-  WriteResult take_name(const std::string& temporary, const std::string& name, Taking taking) {
-    if (taking == Taking::replace) {
-      const int error = writer_.replace(folder_, temporary, name);
-      return error == 0 ? WriteResult{} : WriteResult{WriteFailure::rename, error};
-    }
-    const int error = writer_.place(folder_, temporary, name);
-    if (error == 0) return {};
-    return {error == EEXIST ? WriteFailure::exists : WriteFailure::rename, error};
   }
 
   FileWriter& writer_;
@@ -75,7 +95,7 @@ class FolderWrite final {
 class OpenFolder final {
  public:
   OpenFolder(FileWriter& writer, const std::string& path)
-      : writer_(writer), opened_(writer.open_folder(path)) {}
+      : writer_(writer), opened_(writer.open_folder(path, FolderLink::follow)) {}
   ~OpenFolder() {
     if (opened_.error == 0) writer_.close(opened_.handle);
   }
@@ -90,38 +110,142 @@ class OpenFolder final {
   FileWriter::Opened opened_;
 };
 
+// Keeps what a failed step of a backup said about the owner or the attributes, which concern the
+// file itself; any other failure is the backup's.
+WriteResult as_backup_failure(const WriteResult& failed) {
+  if (failed.failure == WriteFailure::owner || failed.failure == WriteFailure::attributes) {
+    return failed;
+  }
+  return {WriteFailure::backup, failed.error};
+}
+
 }  // namespace
 
-std::string backup_path(const std::string& path) { return path + ".bak"; }
+PlaceOfFile place_of(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {".", path};
+  const std::string folder = parent_folder(path);
+  return {folder.empty() ? "/" : folder, path.substr(slash + 1)};
+}
 
-WriteResult replace_file(FileWriter& writer, const std::string& path, std::string_view old_bytes,
-                         std::string_view new_bytes, Backup backup) {
-  // Renaming over a link would replace the link; the file it points to is the one meant.
-  int error = 0;
-  const std::optional<std::string> target = writer.resolve(path, error);
-  if (!target) return {WriteFailure::not_found, error};
-  const Place place = place_of(*target);
-  OpenFolder folder(writer, place.folder);
-  if (folder.error() != 0) return {WriteFailure::create, folder.error()};
-  const std::optional<FileAttributes> attributes =
-      writer.attributes(folder.handle(), place.name, error);
-  if (!attributes) return {WriteFailure::not_found, error};
-  FolderWrite folder_write(writer, folder.handle());
-  if (backup == Backup::keep) {
-    const WriteResult saved =
-        folder_write.write(backup_path(place.name), old_bytes, *attributes, Taking::replace);
-    if (!saved.ok()) return {WriteFailure::backup, saved.error};
+std::string beside(const std::string& path, const std::string& name) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? name : path.substr(0, slash + 1) + name;
+}
+
+HeldFile::HeldFile(HeldFile&& other) noexcept
+    : result(other.result),
+      bytes(std::move(other.bytes)),
+      link_target(std::move(other.link_target)),
+      status(other.status),
+      handle(std::exchange(other.handle, -1)),
+      writer_(other.writer_),
+      name_(std::move(other.name_)) {}
+
+HeldFile::~HeldFile() {
+  if (handle >= 0) writer_->close(handle);
+}
+
+FolderToFix::FolderToFix(FileWriter& writer, const std::string& path)
+    : writer_(writer), opened_(writer.open_folder(path, FolderLink::refuse)) {}
+
+FolderToFix::~FolderToFix() {
+  if (opened_.error == 0) writer_.close(opened_.handle);
+}
+
+HeldFile FolderToFix::read(const std::string& name) {
+  HeldFile file(writer_, name);
+  const FileWriter::Opened opened = writer_.open_file(opened_.handle, name);
+  int error = opened.error;
+  if (error == ELOOP) file.link_target = writer_.link_target(opened_.handle, name, error);
+  if (opened.error != 0) {
+    file.result = opened.error == ENOENT ? ReadResult::missing : ReadResult::cannot_open;
+    return file;
   }
-  return folder_write.write(place.name, new_bytes, *attributes, Taking::replace);
+  file.handle = opened.handle;
+  const std::optional<FileStatus> status = writer_.status(file.handle, error);
+  if (!status) return file;
+  file.status = *status;
+  WholeFileSink sink;
+  file.result = writer_.read(file.handle, sink);
+  file.bytes = std::move(sink.bytes);
+  return file;
+}
+
+std::string FolderToFix::free_backup_name(const std::string& name) {
+  for (int number = 0; number < kBackupNames; ++number) {
+    int error = 0;
+    if (!writer_.status_at(opened_.handle, backup_name(name, number), error) && error == ENOENT) {
+      return backup_name(name, number);
+    }
+  }
+  return backup_name(name, kBackupNames);
+}
+
+WriteResult FolderToFix::unchanged(const HeldFile& file) {
+  int error = 0;
+  const std::optional<FileStatus> now = writer_.status_at(opened_.handle, file.name(), error);
+  if (now && now->regular && now->identity == file.status.identity) return {};
+  return {WriteFailure::changed};
+}
+
+WriteResult FolderToFix::keep_backup(const HeldFile& file) {
+  FolderWrite folder_write(writer_, opened_.handle);
+  std::string temporary;
+  const Likeness likeness{file.status.attributes, file.handle};
+  if (WriteResult made = folder_write.prepare(file.bytes, likeness, temporary); !made.ok()) {
+    return as_backup_failure(made);
+  }
+  for (int number = 0; number < kBackupNames; ++number) {
+    const std::string name = backup_name(file.name(), number);
+    const WriteResult taken = folder_write.take_name(temporary, name, Taking::only_if_free);
+    if (taken.failure == WriteFailure::exists) continue;
+    if (!taken.ok()) return as_backup_failure(taken);
+    if (const WriteResult synced = folder_write.sync(); !synced.ok()) {
+      return {WriteFailure::backup, synced.error};
+    }
+    return {WriteFailure::none, 0, name};
+  }
+  writer_.remove(opened_.handle, temporary);
+  return {WriteFailure::backup, EEXIST};
+}
+
+WriteResult FolderToFix::replace(const HeldFile& file, std::string_view new_bytes, Backup backup) {
+  if (file.result != ReadResult::complete || !file.status.regular) {
+    return {WriteFailure::not_found, ENOENT};
+  }
+  if (WriteResult same = unchanged(file); !same.ok()) return same;
+  WriteResult kept;
+  if (backup == Backup::keep) {
+    kept = keep_backup(file);
+    if (!kept.ok()) return kept;
+  }
+  FolderWrite folder_write(writer_, opened_.handle);
+  std::string temporary;
+  WriteResult result =
+      folder_write.prepare(new_bytes, {file.status.attributes, file.handle}, temporary);
+  // Checked again just before the rename: what was read is what is replaced.
+  if (result.ok()) {
+    result = unchanged(file);
+    if (!result.ok()) writer_.remove(opened_.handle, temporary);
+  }
+  if (result.ok()) result = folder_write.take_name(temporary, file.name(), Taking::replace);
+  if (!result.ok()) {
+    if (!kept.backup.empty()) writer_.remove(opened_.handle, kept.backup);
+    return result;
+  }
+  result = folder_write.sync();
+  result.backup = kept.backup;
+  return result;
 }
 
 WriteResult create_file(FileWriter& writer, const std::string& path, std::string_view bytes,
                         Overwrite overwrite) {
-  const Place place = place_of(path);
+  const PlaceOfFile place = place_of(path);
   OpenFolder folder(writer, place.folder);
   if (folder.error() != 0) return {WriteFailure::create, folder.error()};
   return FolderWrite(writer, folder.handle())
-      .write(place.name, bytes, writer.new_file_attributes(),
+      .write(place.name, bytes, {writer.new_file_attributes()},
              overwrite == Overwrite::yes ? Taking::replace : Taking::only_if_free);
 }
 

@@ -3,11 +3,18 @@
 // goes to a temporary file in the same folder, is flushed to the disk, and only then takes the
 // file's name by a rename, which replaces the old file (or takes a free name) in one step. Every
 // step goes through a FileWriter.
+//
+// A file is replaced only inside a folder opened once (FolderToFix), through the file read there
+// without following a link, and only while its name still holds that very file, unchanged: a
+// folder whose owner swaps the file for a link, or a program still writing to it, makes the
+// replacement stop before anything is written.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "question_files/file_writer.h"
+#include "support/text.h"
 
 namespace quiz::question_files {
 
@@ -21,12 +28,16 @@ enum class WriteFailure {
   backup,       // the backup copy could not be written
   rename,       // the new file could not take the old one's name
   not_found,    // the file to replace is not there any more
+  changed,      // the file changed (or another took its name) after it was read
+  owner,        // the new file could not get the old one's owner and group
+  attributes,   // the new file could not get the old one's extended attributes
   sync_folder,  // the file is in place, but its folder could not be flushed to the disk
 };
 
 struct WriteResult {
   WriteFailure failure{WriteFailure::none};
-  int error{};  // the errno of the failed step
+  int error{};           // the errno of the failed step
+  std::string backup{};  // the name the backup took in the file's folder; empty without one
   bool ok() const { return failure == WriteFailure::none; }
   // True unless the new content took the file's name before the failure.
   bool file_unchanged() const { return failure != WriteFailure::sync_folder; }
@@ -34,21 +45,70 @@ struct WriteResult {
 
 enum class Backup { keep, none };
 
-// path + ".bak"
-std::string backup_path(const std::string& path);
+// The folder and the name of the file at `path`.
+struct PlaceOfFile {
+  std::string folder;
+  std::string name;
+};
+PlaceOfFile place_of(const std::string& path);
 
-// Replaces the content of the file at `path` (the file a link points to, for a link) with
-// `new_bytes`, keeping its permission bits, and its owner and group where that is allowed. With
-// Backup::keep, `old_bytes` are first written safely to the backup path, replacing an older
-// backup.
-WriteResult replace_file(FileWriter& writer, const std::string& path, std::string_view old_bytes,
-                         std::string_view new_bytes, Backup backup);
+// `path` with its last name replaced by `name`: a file beside it.
+std::string beside(const std::string& path, const std::string& name);
+
+// A file opened in a FolderToFix without following a link, and read through that same handle.
+class HeldFile final {
+ public:
+  HeldFile(FileWriter& writer, std::string name) : writer_(&writer), name_(std::move(name)) {}
+  HeldFile(HeldFile&& other) noexcept;
+  HeldFile& operator=(HeldFile&&) = delete;
+  HeldFile(const HeldFile&) = delete;
+  HeldFile& operator=(const HeldFile&) = delete;
+  ~HeldFile();
+
+  const std::string& name() const { return name_; }
+  ReadResult result{ReadResult::cannot_open};
+  Bytes bytes{};
+  // Set when the name is a symbolic link, which is neither followed nor read.
+  std::optional<std::string> link_target{};
+  FileStatus status{};  // when the file was opened, before it was read
+  FileWriter::Handle handle{-1};
+
+ private:
+  FileWriter* writer_;
+  std::string name_;
+};
+
+// A folder opened once, a link at the end of its path refused (error() is then ELOOP), in which
+// files are read and replaced by their plain names.
+class FolderToFix final {
+ public:
+  FolderToFix(FileWriter& writer, const std::string& path);
+  ~FolderToFix();
+  FolderToFix(const FolderToFix&) = delete;
+  FolderToFix& operator=(const FolderToFix&) = delete;
+
+  int error() const { return opened_.error; }
+  HeldFile read(const std::string& name);
+  // The name a backup of `name` would take now: NAME.bak, else NAME.bak.1, NAME.bak.2, ...
+  std::string free_backup_name(const std::string& name);
+  // Replaces `file` with `new_bytes` while its name still holds it unchanged, giving the new file
+  // (and the backup) its owner, group, permissions and extended attributes. With Backup::keep,
+  // its old bytes are first kept under a free backup name; an existing backup is never replaced.
+  WriteResult replace(const HeldFile& file, std::string_view new_bytes, Backup backup);
+
+ private:
+  WriteResult unchanged(const HeldFile& file);
+  WriteResult keep_backup(const HeldFile& file);
+
+  FileWriter& writer_;
+  FileWriter::Opened opened_;
+};
 
 enum class Overwrite { no, yes };
 
 // Writes a new file at `path` with the permissions new files get (0666 less the umask). An
 // existing file is left alone and `exists` returned, unless Overwrite::yes; then it is replaced
-// safely as above.
+// in one step, never left empty.
 WriteResult create_file(FileWriter& writer, const std::string& path, std::string_view bytes,
                         Overwrite overwrite);
 

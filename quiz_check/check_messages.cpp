@@ -7,7 +7,6 @@
 
 namespace quiz::check {
 
-using question_files::backup_path;
 using question_files::encoding_name;
 using question_files::escaped;
 using question_files::refusal_reason;
@@ -23,6 +22,9 @@ std::string path_problem_text(PathProblem problem, Language l) {
       return say(l, "cannot open this folder", "无法打开这个文件夹");
     case PathProblem::cannot_open_file:
       return say(l, "cannot open this file", "无法打开这个文件");
+    case PathProblem::link_not_fixed:
+      return say(l, "a symbolic link, which --fix does not follow: name the folder it points to",
+                 "这是符号链接，--fix 不跟随链接：请直接指定它指向的文件夹");
     case PathProblem::no_question_files:
       return say(l, "no question files (*.txt) in this folder: the quiz has no question to show",
                  "这个文件夹里没有题目文件（*.txt）：测验没有题目可出");
@@ -82,8 +84,9 @@ std::string help_text(Language l) {
              "                   byte-order mark, make every line end CR LF. The text of a line\n"
              "                   is never changed. An encoding is guessed only when exactly one\n"
              "                   fits; otherwise the file is left and the reason given. The old\n"
-             "                   file is kept as NAME.txt.bak; a file that cannot be written is\n"
-             "                   left as it was, and counts as an error.\n"
+             "                   file is kept as NAME.txt.bak (or NAME.txt.bak.1, ... when that\n"
+             "                   is taken); a file that cannot be written is left as it was, and\n"
+             "                   counts as an error. A symbolic link is not followed.\n"
              "      --dry-run    with --fix: show what would change, and write nothing\n"
              "      --no-backup  with --fix: keep no .bak file\n"
              "  -h, --help       show this help and exit\n"
@@ -115,8 +118,9 @@ std::string help_text(Language l) {
              "      --fix        先修复机械性的问题再检查：把 GBK/GB18030 和带字节顺序标记的\n"
              "                   UTF-16 转换为 UTF-8，去掉 UTF-8 字节顺序标记，把行尾都改成\n"
              "                   CR LF。从不改动一行的文字。只有恰好一种编码说得通时才转换，\n"
-             "                   否则不动文件并说明原因。原文件保存为 文件名.txt.bak；写不进去\n"
-             "                   的文件保持原样，并算作错误。\n"
+             "                   否则不动文件并说明原因。原文件保存为 文件名.txt.bak（已有时为\n"
+             "                   文件名.txt.bak.1 等）；写不进去的文件保持原样，并算作错误。\n"
+             "                   不跟随符号链接。\n"
              "      --dry-run    与 --fix 一起用：只显示将会修改什么，不写任何文件\n"
              "      --no-backup  与 --fix 一起用：不保留 .bak 文件\n"
              "  -h, --help       显示本帮助并退出\n"
@@ -154,10 +158,20 @@ std::string fixed_label(FixMode mode, Language l) {
 
 std::string fix_outcome_text(const FixOutcome& outcome, const std::string& path, Language l) {
   const Repair& repair = outcome.repair;
+  if (outcome.link_target) {
+    return say(l, "cannot fix: a symbolic link to ", "无法修复：这是指向 ") +
+           escaped(*outcome.link_target) +
+           say(l, ", which --fix does not follow; to fix that file, name it",
+               " 的符号链接，--fix 不跟随链接；要修复那个文件，请直接指定它");
+  }
   if (repair.refused()) {
     return say(l, "cannot fix: ", "无法修复：") + refusal_reason(repair.decoded.refusal, l);
   }
   if (!outcome.write.ok()) {
+    if (outcome.write.failure == question_files::WriteFailure::changed) {
+      return say(l, "cannot fix: ", "无法修复：") + write_failure_text(outcome.write, path, l) +
+             say(l, "; nothing was written", "；没有写入任何内容");
+    }
     return say(l, "cannot fix: ", "无法修复：") + write_failure_text(outcome.write, path, l) +
            (outcome.write.file_unchanged()
                 ? say(l, "; the file is as it was", "；文件保持原样")
@@ -178,8 +192,9 @@ std::string fix_outcome_text(const FixOutcome& outcome, const std::string& path,
   std::string text;
   for (const std::string& change : changes)
     text += (text.empty() ? "" : say(l, "; ", "；")) + change;
-  if (outcome.backup == Backup::keep) {
-    text += say(l, "; the old file is kept as ", "；原文件保存为 ") + escaped(backup_path(path));
+  if (!outcome.backup_name.empty()) {
+    text += say(l, "; the old file is kept as ", "；原文件保存为 ") +
+            escaped(question_files::beside(path, outcome.backup_name));
   }
   return text;
 }

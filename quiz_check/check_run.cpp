@@ -1,6 +1,7 @@
 #include "quiz_check/check_run.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include "question_bank/file_services.h"
 #include "question_files/command_line.h"
@@ -10,6 +11,8 @@ namespace {
 
 using question_files::ArgumentKind;
 using question_files::FileRead;
+using question_files::FolderToFix;
+using question_files::HeldFile;
 
 // Checks the paths of one run, one at a time, and keeps the totals.
 class PathChecker final {
@@ -34,10 +37,11 @@ class PathChecker final {
       case ListResult::not_a_folder:
         break;
     }
+    if (fix_ != FixMode::check_only) return fix_named_file(path);
     FileRead read = question_files::read_question_bytes(files_, path);
     if (read.result == ReadResult::missing) return problem(path, PathProblem::missing);
     if (read.result == ReadResult::cannot_open) return problem(path, PathProblem::cannot_open_file);
-    file(path, std::move(read), is_question_file_name(question_files::file_name_of(path)));
+    file(path, read, is_question_file_name(question_files::file_name_of(path)));
   }
 
   const Summary& summary() const { return summary_; }
@@ -48,17 +52,47 @@ class PathChecker final {
     std::vector<std::string> names;
     for (std::int32_t i = 1; i <= listed.count(); ++i) names.push_back(listed.at(i, {0, 0}));
     std::sort(names.begin(), names.end());
+    if (fix_ != FixMode::check_only) return fix_folder(folder, names);
     for (const std::string& name : names) {
       const std::string path = question_files::join_path(folder, name);
       file(path, question_files::read_question_bytes(files_, path), true);
     }
   }
 
-  // Fixes the file first when asked to, then checks what it holds.
-  void file(const std::string& path, FileRead read, bool listed_name) {
+  // The folder is opened before its names are used, and every file is reached through it: a
+  // folder swapped for another meanwhile cannot lead the fix elsewhere.
+  void fix_folder(const std::string& folder, const std::vector<std::string>& names) {
+    FolderToFix opened(writer_, folder);
+    if (opened.error() != 0) return folder_problem(folder, opened.error(), true);
+    for (const std::string& name : names) {
+      fix(opened, question_files::join_path(folder, name), opened.read(name), true);
+    }
+  }
+
+  void fix_named_file(const std::string& path) {
+    const question_files::PlaceOfFile place = question_files::place_of(path);
+    FolderToFix opened(writer_, place.folder);
+    if (opened.error() != 0) return folder_problem(path, opened.error(), false);
+    const HeldFile held = opened.read(place.name);
+    if (held.result == ReadResult::missing) return problem(path, PathProblem::missing);
+    if (held.result == ReadResult::cannot_open && !held.link_target) {
+      return problem(path, PathProblem::cannot_open_file);
+    }
+    fix(opened, path, held, is_question_file_name(place.name));
+  }
+
+  void folder_problem(const std::string& path, int error, bool is_folder) {
+    if (error == ELOOP) return problem(path, PathProblem::link_not_fixed);
+    return problem(path,
+                   is_folder ? PathProblem::cannot_open_folder : PathProblem::cannot_open_file);
+  }
+
+  // Fixes the file first, read where it will be written, then checks what it holds.
+  void fix(FolderToFix& folder, const std::string& path, const HeldFile& held, bool listed_name) {
+    FileRead read{held.result, held.bytes};
     bool not_fixed = false;
-    if (fix_ != FixMode::check_only && read.result == ReadResult::complete) {
-      const FixOutcome outcome = fix_file(writer_, path, read.bytes, fix_, backup_);
+    if (held.link_target || read.result == ReadResult::complete) {
+      const FixOutcome outcome = fix_file(folder, held, fix_, backup_);
       if (outcome.failed() || outcome.repair.changes_anything()) {
         reporter_.file_fixed(path, outcome);
       }
@@ -67,7 +101,16 @@ class PathChecker final {
       summary_.files_fixed += !not_fixed && outcome.repair.changes_anything() ? 1 : 0;
       read.bytes = outcome.result(read.bytes);
     }
-    FileCheck check = question_files::check_read(read);
+    // A link is not read: what it points to is checked when it is named itself.
+    FileCheck check = held.link_target ? FileCheck{} : question_files::check_read(read);
+    tally(path, std::move(check), listed_name, not_fixed);
+  }
+
+  void file(const std::string& path, const FileRead& read, bool listed_name) {
+    tally(path, question_files::check_read(read), listed_name, false);
+  }
+
+  void tally(const std::string& path, FileCheck check, bool listed_name, bool not_fixed) {
     if (!listed_name) check.findings.insert(check.findings.begin(), {FindingKind::name_not_listed});
     ++summary_.files_checked;
     if (not_fixed || question_files::has_severity(check, Severity::error)) {

@@ -34,6 +34,7 @@ enum class PathProblem {
   cannot_open_folder,  // exit status 2
   cannot_open_file,    // exit status 2
   no_question_files,   // a folder without question files: the quiz has nothing to show
+  link_not_fixed,      // with --fix, a folder named through a symbolic link; exit status 2
 };
 
 class Reporter {
@@ -60,8 +61,8 @@ struct Summary {
 
 // Checks every path in order through `files`: a folder as the quiz lists it (names in byte order),
 // a file on its own. An empty list means `default_folder`. With `fix` other than check_only, each
-// file is fixed first (see fix_file, which writes through `writer`) and what it then holds is
-// checked.
+// file is read through `writer` in its folder, opened once for all its files, and fixed first
+// (see fix_file); what it then holds is checked.
 Summary check_paths(const FileServices& files, FileWriter& writer,
                     const std::vector<std::string>& paths, const std::string& default_folder,
                     Reporter& reporter, FixMode fix = FixMode::check_only,

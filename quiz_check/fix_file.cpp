@@ -2,12 +2,15 @@
 
 namespace quiz::check {
 
-FixOutcome fix_file(FileWriter& writer, const std::string& path, const Bytes& bytes, FixMode mode,
-                    Backup backup) {
-  FixOutcome outcome{question_files::plan_repair(bytes), mode, backup};
-  if (mode == FixMode::fix && outcome.repair.changes_anything()) {
-    outcome.write =
-        question_files::replace_file(writer, path, bytes, outcome.repair.repaired, backup);
+FixOutcome fix_file(FolderToFix& folder, const HeldFile& file, FixMode mode, Backup backup) {
+  if (file.link_target) return {{}, mode, backup, {}, {}, file.link_target};
+  FixOutcome outcome{question_files::plan_repair(file.bytes), mode, backup};
+  if (!outcome.repair.changes_anything()) return outcome;
+  if (mode == FixMode::fix) {
+    outcome.write = folder.replace(file, outcome.repair.repaired, backup);
+    outcome.backup_name = outcome.write.backup;
+  } else if (backup == Backup::keep) {
+    outcome.backup_name = folder.free_backup_name(file.name());
   }
   return outcome;
 }

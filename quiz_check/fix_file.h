@@ -1,7 +1,9 @@
 #pragma once
-// quiz-check --fix on one file: the repair of its bytes (question_files/repair.h) written safely
-// over it (question_files/safe_write.h), or with --dry-run only worked out.
+// quiz-check --fix on one file, read in its folder without following a link: the repair of its
+// bytes (question_files/repair.h) written safely over it (question_files/safe_write.h), or with
+// --dry-run only worked out. A link is not followed, and not fixed.
 
+#include <optional>
 #include <string>
 
 #include "question_files/file_writer.h"
@@ -13,6 +15,8 @@ namespace quiz::check {
 
 using question_files::Backup;
 using question_files::FileWriter;
+using question_files::FolderToFix;
+using question_files::HeldFile;
 using question_files::Repair;
 using question_files::WriteResult;
 
@@ -22,19 +26,20 @@ struct FixOutcome {
   Repair repair{};
   FixMode mode{FixMode::fix};
   Backup backup{Backup::keep};
-  WriteResult write{};  // how writing went, when the file was written
+  WriteResult write{};        // how writing went, when the file was written
+  std::string backup_name{};  // in the file's folder: the backup made (or that would be made)
+  std::optional<std::string> link_target{};  // the file is a link to this, and was left alone
 
-  // Nothing was to be changed, or the change was made (or, for a dry run, could be).
-  bool failed() const { return repair.refused() || !write.ok(); }
+  // Something was to be changed, but the change was not made (or, for a dry run, could not be).
+  bool failed() const { return link_target || repair.refused() || !write.ok(); }
   // The bytes the file holds after the fix (for a dry run: would hold).
   const Bytes& result(const Bytes& before) const {
     return !failed() && repair.changes_anything() ? repair.repaired : before;
   }
 };
 
-// Repairs the file at `path`, whose content is `bytes`. The file is written through `writer`
-// only when something changes and `mode` is FixMode::fix.
-FixOutcome fix_file(FileWriter& writer, const std::string& path, const Bytes& bytes, FixMode mode,
-                    Backup backup);
+// Repairs `file`, read in `folder`. It is written only when something changes and `mode` is
+// FixMode::fix.
+FixOutcome fix_file(FolderToFix& folder, const HeldFile& file, FixMode mode, Backup backup);
 
 }  // namespace quiz::check

@@ -1,8 +1,11 @@
 #pragma once
 // A FileWriter that does every step on real files through PosixFileWriter, except the one it is
 // told to make fail: so a test sees on disk what a failure at that step leaves behind, as root
-// or not, without depending on permissions or a full disk.
+// or not, without depending on permissions or a full disk. It can also run an action just before
+// a step, as another program changing the folder at that moment would.
 
+#include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -16,7 +19,9 @@ enum class WriteStep {
   open_folder,
   create_temporary,
   write,
+  keep_owner,
   keep_attributes,
+  copy_extended_attributes,
   sync_file,
   sync_folder,
   close_file,
@@ -32,35 +37,53 @@ class FailingFileWriter final : public FileWriter {
     error_ = error;
     calls_left_ = occurrence;
   }
+  // Runs `action` before every call of `step`.
+  void before(WriteStep step, std::function<void()> action) {
+    before_step_ = step;
+    action_ = std::move(action);
+  }
 
   int make_folder(const std::string& path) override {
     return failing(WriteStep::make_folder) ? error_ : real_.make_folder(path);
   }
-  std::optional<std::string> resolve(const std::string& path, int& error) override {
-    return real_.resolve(path, error);
+  std::optional<FileStatus> status_at(Handle folder, const std::string& name, int& error) override {
+    return real_.status_at(folder, name, error);
   }
-  std::optional<FileAttributes> attributes(Handle folder, const std::string& name,
-                                           int& error) override {
-    return real_.attributes(folder, name, error);
+  std::optional<FileStatus> status(Handle file, int& error) override {
+    return real_.status(file, error);
+  }
+  std::optional<std::string> link_target(Handle folder, const std::string& name,
+                                         int& error) override {
+    return real_.link_target(folder, name, error);
   }
   FileAttributes new_file_attributes() override { return real_.new_file_attributes(); }
-  Opened open_folder(const std::string& path) override {
-    if (failing(WriteStep::open_folder)) return {-1, error_};
-    const Opened opened = real_.open_folder(path);
-    if (opened.error == 0) folders_.insert(opened.handle);
-    return opened;
+  Opened open_folder(const std::string& path, FolderLink link) override {
+    return failing(WriteStep::open_folder) ? Opened{-1, error_} : real_.open_folder(path, link);
   }
+  Opened open_file(Handle folder, const std::string& name) override {
+    return real_.open_file(folder, name);
+  }
+  ReadResult read(Handle file, ReadSink& sink) override { return real_.read(file, sink); }
   Temporary create_temporary(Handle folder) override {
     if (failing(WriteStep::create_temporary)) return {-1, {}, error_};
-    return real_.create_temporary(folder);
+    const Temporary made = real_.create_temporary(folder);
+    if (made.error == 0) temporaries_.insert(made.handle);
+    return made;
   }
   int write(Handle file, std::string_view bytes) override {
     if (!failing(WriteStep::write)) return real_.write(file, bytes);
     real_.write(file, bytes.substr(0, bytes.size() / 2));
     return error_;
   }
+  int keep_owner(Handle file, const FileAttributes& attributes) override {
+    return failing(WriteStep::keep_owner) ? error_ : real_.keep_owner(file, attributes);
+  }
   int keep_attributes(Handle file, const FileAttributes& attributes) override {
     return failing(WriteStep::keep_attributes) ? error_ : real_.keep_attributes(file, attributes);
+  }
+  int copy_extended_attributes(Handle from, Handle to) override {
+    return failing(WriteStep::copy_extended_attributes) ? error_
+                                                        : real_.copy_extended_attributes(from, to);
   }
   int sync_file(Handle file) override {
     return failing(WriteStep::sync_file) ? error_ : real_.sync_file(file);
@@ -70,8 +93,8 @@ class FailingFileWriter final : public FileWriter {
   }
   int close(Handle handle) override {
     const int closed = real_.close(handle);  // a failing close still releases the file
-    const bool is_folder = folders_.erase(handle) > 0;
-    return !is_folder && failing(WriteStep::close_file) ? error_ : closed;
+    const bool is_temporary = temporaries_.erase(handle) > 0;
+    return is_temporary && failing(WriteStep::close_file) ? error_ : closed;
   }
   int replace(Handle folder, const std::string& from, const std::string& to) override {
     return failing(WriteStep::rename) ? error_ : real_.replace(folder, from, to);
@@ -83,6 +106,7 @@ class FailingFileWriter final : public FileWriter {
 
  private:
   bool failing(WriteStep step) {
+    if (step == before_step_ && action_) action_();
     if (step != step_ || calls_left_ == 0) return false;
     return --calls_left_ == 0;
   }
@@ -91,7 +115,9 @@ class FailingFileWriter final : public FileWriter {
   WriteStep step_{};
   int error_{};
   int calls_left_{};
-  std::set<Handle> folders_{};  // open now: told apart from files when they are closed
+  std::optional<WriteStep> before_step_{};
+  std::function<void()> action_{};
+  std::set<Handle> temporaries_{};  // open now: told apart from folders and read files
 };
 
 }  // namespace quiz::question_files

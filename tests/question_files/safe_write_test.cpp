@@ -22,6 +22,15 @@ using testing::TempFolder;
 
 PosixFileWriter writer;
 
+// Replaces the file at `path` as quiz-check --fix does: read in its folder, then replaced.
+WriteResult replace_in_place(FileWriter& writer, const std::string& path,
+                             std::string_view new_bytes, Backup backup) {
+  const PlaceOfFile place = place_of(path);
+  FolderToFix folder(writer, place.folder);
+  if (folder.error() != 0) return {WriteFailure::create, folder.error()};
+  return folder.replace(folder.read(place.name), new_bytes, backup);
+}
+
 std::set<std::string> names_in(const fs::path& folder) {
   std::set<std::string> names;
   for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename());
@@ -37,14 +46,30 @@ mode_t permission_bits(const std::string& path) {
 TEST(ReplaceFile, WritesTheNewBytesKeepsPermissionsAndTheOldBytesInTheBackup) {
   TempFolder folder;
   const std::string path = folder.write("q.txt", "old");
-  folder.write("q.txt.bak", "an older backup");
   ASSERT_EQ(chmod(path.c_str(), 0640), 0);
-  ASSERT_TRUE(replace_file(writer, path, "old", "new", Backup::keep).ok());
+  const WriteResult result = replace_in_place(writer, path, "new", Backup::keep);
+  ASSERT_TRUE(result.ok());
+  EXPECT_EQ(result.backup, "q.txt.bak");
   EXPECT_EQ(testing::file_bytes(path), "new");
   EXPECT_EQ(testing::file_bytes(path + ".bak"), "old");
   EXPECT_EQ(permission_bits(path), 0640u);
   EXPECT_EQ(permission_bits(path + ".bak"), 0640u);
   EXPECT_EQ(names_in(folder.path()), (std::set<std::string>{"q.txt", "q.txt.bak"}));
+}
+
+// An author's own backups are theirs: the new one takes the first free name.
+TEST(ReplaceFile, NeverReplacesAnOlderBackup) {
+  TempFolder folder;
+  const std::string path = folder.write("q.txt", "old");
+  folder.write("q.txt.bak", "an older backup");
+  folder.write("q.txt.bak.1", "an even older one");
+  const WriteResult result = replace_in_place(writer, path, "new", Backup::keep);
+  ASSERT_TRUE(result.ok());
+  EXPECT_EQ(result.backup, "q.txt.bak.2");
+  EXPECT_EQ(testing::file_bytes(path + ".bak"), "an older backup");
+  EXPECT_EQ(testing::file_bytes(path + ".bak.1"), "an even older one");
+  EXPECT_EQ(testing::file_bytes(path + ".bak.2"), "old");
+  EXPECT_EQ(testing::file_bytes(path), "new");
 }
 
 TEST(ReplaceFile, KeepsTheOwnerWhereAllowed) {
@@ -53,7 +78,7 @@ TEST(ReplaceFile, KeepsTheOwnerWhereAllowed) {
   const std::string path = folder.write("q.txt", "old");
   constexpr uid_t kNobody = 65534;
   ASSERT_EQ(chown(path.c_str(), kNobody, kNobody), 0);
-  ASSERT_TRUE(replace_file(writer, path, "old", "new", Backup::keep).ok());
+  ASSERT_TRUE(replace_in_place(writer, path, "new", Backup::keep).ok());
   for (const std::string& file : {path, path + ".bak"}) {
     struct stat status {};
     ASSERT_EQ(stat(file.c_str(), &status), 0);
@@ -65,19 +90,33 @@ TEST(ReplaceFile, KeepsTheOwnerWhereAllowed) {
 TEST(ReplaceFile, WithoutBackupLeavesNoOtherFile) {
   TempFolder folder;
   const std::string path = folder.write("q.txt", "old");
-  ASSERT_TRUE(replace_file(writer, path, "old", "new", Backup::none).ok());
+  ASSERT_TRUE(replace_in_place(writer, path, "new", Backup::none).ok());
   EXPECT_EQ(testing::file_bytes(path), "new");
   EXPECT_EQ(names_in(folder.path()), std::set<std::string>{"q.txt"});
 }
 
-TEST(ReplaceFile, ThroughALinkReplacesTheFileItPointsTo) {
+// A link in the folder may lead anywhere: it is not read, and neither it nor its target changes.
+TEST(ReplaceFile, NeverFollowsALink) {
   TempFolder folder;
-  const std::string target = folder.write("real/q.txt", "old");
+  const std::string target = folder.write("elsewhere/q.txt", "old");
   const fs::path link = folder.path() / "link.txt";
   fs::create_symlink(target, link);
-  ASSERT_TRUE(replace_file(writer, link, "old", "new", Backup::none).ok());
+  FolderToFix opened(writer, folder.path());
+  const HeldFile held = opened.read("link.txt");
+  EXPECT_EQ(held.link_target, target);
+  EXPECT_TRUE(held.bytes.empty());
+  EXPECT_EQ(opened.replace(held, "new", Backup::keep).failure, WriteFailure::not_found);
   EXPECT_TRUE(fs::is_symlink(link));
-  EXPECT_EQ(testing::file_bytes(target), "new");
+  EXPECT_EQ(testing::file_bytes(target), "old");
+  EXPECT_EQ(names_in(folder.path()), (std::set<std::string>{"elsewhere", "link.txt"}));
+}
+
+TEST(ReplaceFile, RefusesAFolderNamedThroughALink) {
+  TempFolder folder;
+  fs::create_directory(folder.path() / "real");
+  fs::create_directory_symlink(folder.path() / "real", folder.path() / "link");
+  EXPECT_EQ(FolderToFix(writer, folder.path() / "link").error(), ELOOP);
+  EXPECT_EQ(FolderToFix(writer, folder.path() / "real").error(), 0);
 }
 
 TEST(CreateFile, NeverOverwritesUnlessAsked) {
@@ -99,8 +138,8 @@ TEST(SafeWrite, InAFolderThatCannotBeWrittenNothingIsLost) {
   const std::string fresh = (folder.path() / "new.txt").string();
   ASSERT_EQ(chmod(folder.path().c_str(), 0555), 0);
   const AsNobody outcome = testing::check_as_nobody([&] {
-    return replace_file(writer, path, "old", "new", Backup::keep).failure == WriteFailure::backup &&
-           replace_file(writer, path, "old", "new", Backup::none).failure == WriteFailure::create &&
+    return replace_in_place(writer, path, "new", Backup::keep).failure == WriteFailure::backup &&
+           replace_in_place(writer, path, "new", Backup::none).failure == WriteFailure::create &&
            create_file(writer, fresh, "new", Overwrite::no).failure == WriteFailure::create &&
            create_file(writer, fresh, "new", Overwrite::yes).failure == WriteFailure::create;
   });
@@ -152,10 +191,10 @@ TEST(SafeWrite, AFailureAtAnyStepLeavesNoHalfWrittenFile) {
     WriteResult result;
     switch (row.call) {
       case Call::replace_keeping_backup:
-        result = replace_file(failing, path, "old", "new", Backup::keep);
+        result = replace_in_place(failing, path, "new", Backup::keep);
         break;
       case Call::replace:
-        result = replace_file(failing, path, "old", "new", Backup::none);
+        result = replace_in_place(failing, path, "new", Backup::none);
         break;
       case Call::create:
         result = create_file(failing, path, "new", Overwrite::no);

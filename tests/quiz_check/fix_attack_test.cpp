@@ -1,0 +1,306 @@
+// quiz-check --fix in a folder that another user owns or another program is changing: a link
+// swapped in for the file, a file changed between the read and the rename, an author's own
+// backup, access control lists and extended attributes, a file of another owner. Nothing outside
+// the folder is read or written, nothing is replaced but the file that was read, and nobody gains
+// or loses access by a fix.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+
+#include "quiz_check/check_run.h"
+#include "quiz_check/console.h"
+#include "recording_reporter.h"
+#include "tests/as_nobody.h"
+#include "tests/question_files/failing_file_writer.h"
+#include "tests/temp_folder.h"
+
+namespace quiz::check {
+namespace {
+
+namespace fs = std::filesystem;
+using question_files::FailingFileWriter;
+using question_files::WriteFailure;
+using question_files::WriteStep;
+using testing::TempFolder;
+
+constexpr std::string_view kLf = "1+1=?\n1\n2\n3\n4\n2\n";
+constexpr std::string_view kCrLf = "1+1=?\r\n1\r\n2\r\n3\r\n4\r\n2\r\n";
+// A root-only file outside the folder; fixable, so that a fix led to it would change it.
+constexpr std::string_view kSentinel = "SENTINEL\n1\n2\n3\n4\n1\n";
+
+// The bytes of the file at `path` itself; empty for a link or anything that is not there.
+std::string bytes_unless_link(const fs::path& path) {
+  const int file = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (file < 0) return {};
+  std::string bytes;
+  char piece[4096];
+  for (ssize_t count; (count = read(file, piece, sizeof piece)) > 0;) bytes.append(piece, count);
+  close(file);
+  return bytes;
+}
+
+std::map<std::string, std::string> folder_content(const fs::path& folder) {
+  std::map<std::string, std::string> content;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    content[entry.path().filename()] = bytes_unless_link(entry.path());
+  }
+  return content;
+}
+
+mode_t mode_of(const fs::path& path) {
+  struct stat status {};
+  lstat(path.c_str(), &status);
+  return status.st_mode & 07777;
+}
+
+// What quiz-check prints first for one fix of `path`.
+std::string first_line(FileWriter& writer, const std::string& path, FixMode mode) {
+  std::ostringstream out;
+  ConsoleReporter reporter(out, question_files::Language::english, Colour::off);
+  check_paths(kFiles, writer, {path}, "", reporter, mode, Backup::keep);
+  return out.str().substr(0, out.str().find('\n'));
+}
+
+// A folder's owner exchanges the file and a link to a root-only file as fast as the kernel
+// lets them, while root fixes the folder again and again. QUIZ_SWAP_SECONDS lengthens the race.
+TEST(FixAttack, ALinkSwappedInForTheFileLeadsNowhere) {
+  TempFolder folder;
+  TempFolder outside;
+  const std::string sentinel = outside.write("secret.txt", kSentinel);
+  ASSERT_EQ(chmod(sentinel.c_str(), 0600), 0);
+  const fs::path file = folder.path() / "q.txt";
+  const fs::path link = folder.path() / "swap";  // not a question file name: never listed
+  folder.write("q.txt", kLf);
+  fs::create_symlink(sentinel, link);
+
+  const pid_t swapper = fork();
+  ASSERT_GE(swapper, 0);
+  if (swapper == 0) {
+    for (;;) renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, link.c_str(), RENAME_EXCHANGE);
+  }
+  const char* seconds = std::getenv("QUIZ_SWAP_SECONDS");
+  const auto end = std::chrono::steady_clock::now() +
+                   std::chrono::seconds(seconds != nullptr ? std::atoi(seconds) : 3);
+  int fixes = 0;
+  int attempts = 0;  // fixes made or refused: the swapping mostly makes the file change under it
+  bool leaked = false;
+  while (!leaked && std::chrono::steady_clock::now() < end) {
+    for (const fs::path& name : {file, link}) {  // whichever is the file now needs fixing again
+      const int opened = open(name.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+      if (opened >= 0 && write(opened, kLf.data(), kLf.size()) >= 0) close(opened);
+    }
+    RecordingReporter reporter;
+    const Summary summary =
+        check_paths(kFiles, kWriter, {folder.path()}, "", reporter, FixMode::fix, Backup::keep);
+    fixes += summary.files_fixed;
+    attempts += summary.files_fixed + summary.files_not_fixed;
+    for (const auto& [name, bytes] : folder_content(folder.path())) {
+      leaked = leaked || bytes.find("SENTINEL") != std::string::npos;
+      EXPECT_FALSE(name.starts_with(".quiz-write-")) << "a temporary file is left";
+      if (name.find(".bak") != std::string::npos) fs::remove(folder.path() / name);
+    }
+  }
+  kill(swapper, SIGKILL);
+  waitpid(swapper, nullptr, 0);
+  EXPECT_FALSE(leaked) << "the sentinel's bytes turned up in the folder";
+  EXPECT_EQ(bytes_unless_link(sentinel), kSentinel);
+  EXPECT_EQ(mode_of(sentinel), 0600u);
+  EXPECT_EQ(folder_content(outside.path()).size(), 1u) << "a file was made beside the sentinel";
+  EXPECT_GT(attempts, 0) << "the race never reached a fix";
+  RecordProperty("fixes", fixes);
+  RecordProperty("attempts", attempts);
+}
+
+// Another program changes the folder between the read and the rename: the fix writes nothing,
+// removes its backup, and says why.
+TEST(FixAttack, AFileChangedAfterItWasReadIsNotReplaced) {
+  struct Row {
+    const char* name;
+    std::function<void(const fs::path& file, const std::string& sentinel)> change;
+    std::string bytes_after;
+  };
+  const Row rows[] = {
+      {"a line appended",
+       [](const fs::path& file, const std::string&) {
+         std::ofstream(file, std::ios::app | std::ios::binary) << "appended\n";
+       },
+       std::string(kLf) + "appended\n"},
+      {"an editor saving a new file under the name",
+       [](const fs::path& file, const std::string&) {
+         const fs::path saved = file.string() + ".saving";
+         std::ofstream(saved, std::ios::binary) << kLf;
+         fs::rename(saved, file);
+       },
+       std::string(kLf)},
+      {"the file swapped for a link",
+       [](const fs::path& file, const std::string& sentinel) {
+         fs::remove(file);
+         fs::create_symlink(sentinel, file);
+       },
+       ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TempFolder folder;
+    TempFolder outside;
+    const std::string sentinel = outside.write("secret.txt", kSentinel);
+    const std::string path = folder.write("q.txt", kLf);
+    FailingFileWriter writer;
+    writer.before(WriteStep::rename, [&] { row.change(path, sentinel); });
+    EXPECT_EQ(first_line(writer, path, FixMode::fix),
+              path + ": error: cannot fix: the file changed while it was being fixed: " + path +
+                  "; nothing was written");
+    EXPECT_EQ(folder_content(folder.path()),
+              (std::map<std::string, std::string>{{"q.txt", row.bytes_after}}));
+    EXPECT_EQ(bytes_unless_link(sentinel), kSentinel);
+  }
+}
+
+TEST(FixAttack, SaysWhichBackupWasMadeAndLeavesLinksAlone) {
+  struct Row {
+    const char* name;
+    FixMode mode;
+    bool link;
+    std::string message;
+  };
+  const Row rows[] = {
+      {"an older backup kept", FixMode::fix, false,
+       "fixed: made every line end CR LF; the old file is kept as {folder}/q.txt.bak.1"},
+      {"the same said by a dry run", FixMode::dry_run, false,
+       "would fix: made every line end CR LF; the old file is kept as {folder}/q.txt.bak.1"},
+      {"a link to a file elsewhere", FixMode::fix, true,
+       "error: cannot fix: a symbolic link to {outside}/q.txt, which --fix does not follow; to "
+       "fix that file, name it"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TempFolder folder;
+    TempFolder outside;
+    const std::string target = outside.write("q.txt", kLf);
+    folder.write("q.txt.bak", "the author's own");
+    const fs::path path = folder.path() / "q.txt";
+    if (row.link) {
+      fs::create_symlink(target, path);
+    } else {
+      folder.write("q.txt", kLf);
+    }
+    std::string message = path.string() + ": " + row.message;
+    for (const auto& [mark, with] : {std::pair<std::string, std::string>{"{folder}", folder.path()},
+                                     {"{outside}", outside.path()}}) {
+      if (const auto at = message.find(mark); at != std::string::npos) {
+        message.replace(at, mark.size(), with);
+      }
+    }
+    EXPECT_EQ(first_line(kWriter, path, row.mode), message);
+    EXPECT_EQ(bytes_unless_link(folder.path() / "q.txt.bak"), "the author's own");
+    EXPECT_EQ(bytes_unless_link(target), kLf);
+    EXPECT_EQ(fs::exists(folder.path() / "q.txt.bak.1"), row.mode == FixMode::fix && !row.link);
+  }
+}
+
+// An access control list in the kernel's form (linux/posix_acl_xattr.h): the owner may read and
+// write, the user nobody may read, nobody else anything.
+std::string acl_letting_nobody_read() {
+  std::string acl;
+  auto add = [&](std::uint16_t tag, std::uint16_t permissions, std::uint32_t id) {
+    acl.append(reinterpret_cast<const char*>(&tag), 2);
+    acl.append(reinterpret_cast<const char*>(&permissions), 2);
+    acl.append(reinterpret_cast<const char*>(&id), 4);
+  };
+  const std::uint32_t version = 2;
+  acl.append(reinterpret_cast<const char*>(&version), 4);
+  constexpr std::uint32_t kUndefined = 0xFFFFFFFF;
+  add(0x01, 6, kUndefined);  // the owner
+  add(0x02, 4, 65534);       // the user nobody
+  add(0x04, 0, kUndefined);  // the group
+  add(0x10, 4, kUndefined);  // the mask
+  add(0x20, 0, kUndefined);  // others
+  return acl;
+}
+
+std::map<std::string, std::string> extended_attributes(const fs::path& path) {
+  std::map<std::string, std::string> attributes;
+  char names[4096];
+  const ssize_t size = listxattr(path.c_str(), names, sizeof names);
+  for (ssize_t at = 0; at < size; at += static_cast<ssize_t>(std::strlen(names + at)) + 1) {
+    char value[4096];
+    const ssize_t length = getxattr(path.c_str(), names + at, value, sizeof value);
+    attributes[names + at] =
+        std::string(value, static_cast<std::size_t>(std::max<ssize_t>(0, length)));
+  }
+  return attributes;
+}
+
+TEST(FixAttack, KeepsAccessControlListsAndExtendedAttributes) {
+  TempFolder folder;
+  const std::string path = folder.write("q.txt", kLf);
+  ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+  const std::string acl = acl_letting_nobody_read();
+  if (setxattr(path.c_str(), "user.origin", "teacher", 7, 0) != 0 ||
+      setxattr(path.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0) {
+    GTEST_SKIP() << "the temporary folder's file system keeps no extended attributes or ACLs";
+  }
+  // The folder's default list would give every new file to nobody to read: not the fixed file.
+  ASSERT_EQ(setxattr(folder.path().c_str(), "system.posix_acl_default", acl.data(), acl.size(), 0),
+            0);
+  const auto before = extended_attributes(path);
+  const mode_t mode = mode_of(path);  // its group bits are the list's mask now
+  RecordingReporter reporter;
+  const Summary summary =
+      check_paths(kFiles, kWriter, {path}, "", reporter, FixMode::fix, Backup::keep);
+  EXPECT_EQ(summary.files_fixed, 1);
+  EXPECT_EQ(bytes_unless_link(path), kCrLf);
+  for (const std::string& file : {path, path + ".bak"}) {
+    EXPECT_EQ(extended_attributes(file), before) << file;
+    EXPECT_EQ(mode_of(file), mode) << file;
+  }
+  // A file without a list of its own does not get the folder's.
+  const std::string plain = folder.write("plain.txt", kLf);  // made with the default list
+  ASSERT_EQ(removexattr(plain.c_str(), "system.posix_acl_access"), 0);
+  ASSERT_EQ(chmod(plain.c_str(), 0600), 0);
+  check_paths(kFiles, kWriter, {plain}, "", reporter, FixMode::fix, Backup::none);
+  EXPECT_EQ(extended_attributes(plain), (std::map<std::string, std::string>{}));
+  EXPECT_EQ(mode_of(plain), 0600u);
+}
+
+// A user who may write the folder but does not own the file cannot give the fixed file to its
+// owner: the file is left as it was, instead of becoming theirs.
+TEST(FixAttack, AFileThatCannotKeepItsOwnerIsNotReplaced) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give a file to another user than nobody";
+  TempFolder folder;
+  const std::string path = folder.write("q.txt", kLf);
+  ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+  ASSERT_EQ(chmod(folder.path().c_str(), 0777), 0);
+  const testing::AsNobody outcome = testing::check_as_nobody([&] {
+    return first_line(kWriter, path, FixMode::fix) ==
+           path + ": error: cannot fix: cannot keep the owner and group of " + path +
+               ": Operation not permitted; the file is as it was";
+  });
+  chmod(folder.path().c_str(), 0700);
+  if (outcome == testing::AsNobody::cannot_drop_root) GTEST_SKIP() << "cannot become nobody";
+  EXPECT_EQ(outcome, testing::AsNobody::passed);
+  EXPECT_EQ(folder_content(folder.path()),
+            (std::map<std::string, std::string>{{"q.txt", std::string(kLf)}}));
+  struct stat status {};
+  ASSERT_EQ(stat(path.c_str(), &status), 0);
+  EXPECT_EQ(status.st_uid, 0u);
+}
+
+}  // namespace
+}  // namespace quiz::check
