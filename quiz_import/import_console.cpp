@@ -22,6 +22,10 @@ constexpr question_files::WordsFor<DraftProblem> kDraftProblems[] = {
     {DraftProblem::line_break_in_cell,
      {"a cell holds a line break, which cannot become one line of a question file",
       "有单元格里含换行，无法成为题目文件里的一行"}},
+    {DraftProblem::unclosed_quote,
+     {"a quote that opens a cell on this line is never closed: it takes in the {detail} lines "
+      "to the end of the file",
+      "这一行有单元格的引号没有闭合：它把到文件末尾的 {detail} 行都包了进去"}},
     {DraftProblem::too_few_columns,
      {"{detail} cells; a question needs six: the question, four options and the answer",
       "只有 {detail} 个单元格；一道题需要六个：题目、四个选项和答案"}},
@@ -32,12 +36,13 @@ constexpr question_files::WordsFor<DraftProblem> kDraftProblems[] = {
      {"line {detail} is neither the next option (A. to D.) nor the ANSWER: line",
       "第 {detail} 行既不是下一个选项（A. 到 D.）也不是 ANSWER: 行"}},
     {DraftProblem::no_answer_line,
-     {"no ANSWER: line ends the question", "题目后面没有 ANSWER: 行"}},
+     {"no ANSWER: line ends the question, whose last line is {detail}",
+      "题目（到第 {detail} 行为止）后面没有 ANSWER: 行"}},
     {DraftProblem::option_count,
      {"{detail} options; the quiz has four", "有 {detail} 个选项；测验每题四个选项"}},
     {DraftProblem::answer_not_an_option,
-     {"the letter after ANSWER: names none of the options A to D",
-      "ANSWER: 后面的字母不是选项 A 到 D 之一"}},
+     {"line {detail}: what follows ANSWER: is not a letter A to D",
+      "第 {detail} 行：ANSWER: 后面不是字母 A 到 D"}},
 };
 static_assert(question_files::one_row_per_value(kDraftProblems,
                                                 DraftProblem::answer_not_an_option));
@@ -78,6 +83,12 @@ std::string skip_reason_text(const Skip& skip, Language l) {
     case SkipReason::answer_ambiguous:
       return say(l, "the answer is the letter of one option and the text of another",
                  "答案是一个选项的字母，又是另一个选项的文字");
+    case SkipReason::same_options:
+      return say(l,
+                 question_files::field_name(skip.field, l) + " and " +
+                     question_files::field_name(skip.other_field, l) + " are the same",
+                 question_files::field_name(skip.field, l) + "和" +
+                     question_files::field_name(skip.other_field, l) + "相同");
     case SkipReason::check_finding:
       return check_finding_text(skip.check, l);
     case SkipReason::already_there:
@@ -89,49 +100,94 @@ std::string skip_reason_text(const Skip& skip, Language l) {
   return {};
 }
 
-void print_report(std::ostream& out, const std::string& input, const ImportReport& report,
-                  Mode mode, Language l) {
+std::string stop_text(const Stop& stop, Language l) {
+  const std::string why = stop.read != ReadResult::complete
+                              ? say(l, "cannot look at ", "无法查看 ") + escaped(stop.path) + ": " +
+                                    question_files::read_failure_reason(stop.read, l)
+                              : question_files::write_failure_text(stop.write, stop.path, l);
+  return say(l, "stopped: ", "停止：") + why;
+}
+
+ReportPrinter::ReportPrinter(std::ostream& out, std::string input, Mode mode, Language language)
+    : out_(out), input_(std::move(input)), mode_(mode), language_(language) {}
+
+void ReportPrinter::print_new(const ImportReport& report) {
+  const Language l = language_;
   if (report.refusal != DecodeRefusal::none) {
-    out << escaped(input) << ": "
-        << question_files::severity_label(question_files::Severity::error, l)
-        << question_files::label_gap(l) << question_files::refusal_reason(report.refusal, l)
-        << "\n";
+    out_ << escaped(input_) << ": "
+         << question_files::severity_label(question_files::Severity::error, l)
+         << question_files::label_gap(l) << question_files::refusal_reason(report.refusal, l)
+         << "\n";
     return;
   }
-  // Written and skipped items, merged back into the order of the input.
+  // The items settled since the last call, merged back into the order of the input.
   std::vector<std::pair<int, std::string>> lines;
-  if (report.header_line) {
-    lines.emplace_back(*report.header_line,
-                       say(l, "header row, not a question", "表头行，不是题目"));
-  }
-  for (const Written& written : report.written) {
-    lines.emplace_back(written.line, (mode == Mode::dry_run ? say(l, "would write ", "将写入 ")
-                                                            : say(l, "wrote ", "已写入 ")) +
+  if (report.header_line && !header_printed_)
+    lines.emplace_back(*report.header_line, header_text(report));
+  header_printed_ = true;
+  for (; written_ < report.written.size(); ++written_) {
+    const Written& written = report.written[written_];
+    lines.emplace_back(written.line, (mode_ == Mode::dry_run ? say(l, "would write ", "将写入 ")
+                                                             : say(l, "wrote ", "已写入 ")) +
                                          escaped(written.path));
   }
-  for (const Skip& skip : report.skipped) {
+  for (; skipped_ < report.skipped.size(); ++skipped_) {
+    const Skip& skip = report.skipped[skipped_];
     lines.emplace_back(skip.line, say(l, "skipped: ", "跳过：") + skip_reason_text(skip, l));
   }
   std::stable_sort(lines.begin(), lines.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (const auto& [line, text] : lines)
-    out << escaped(input) << ":" << line << ": " << text << "\n";
-  out << summary_line(report, mode, l) << "\n";
+  if (report.stop && !stop_printed_)
+    lines.emplace_back(report.stop->line, stop_text(*report.stop, l));
+  stop_printed_ = stop_printed_ || report.stop;
+  for (const auto& [line, text] : lines) {
+    out_ << escaped(input_) << ":" << line << ": " << text << "\n";
+  }
+}
+
+std::string ReportPrinter::header_text(const ImportReport& report) const {
+  const Language l = language_;
+  std::string text = say(l, "header row, not a question", "表头行，不是题目");
+  for (const IgnoredColumn& column : report.ignored_columns) {
+    text += say(
+        l, "; column " + number(column.number) + " " + quoted(column.name, l) + " is not imported",
+        "；第 " + number(column.number) + " 列" + quoted(column.name, l) + "不导入");
+  }
+  return text;
+}
+
+void print_report(std::ostream& out, const std::string& input, const ImportReport& report,
+                  Mode mode, Language l) {
+  ReportPrinter printer(out, input, mode, l);
+  printer.print_new(report);
+  if (report.refusal == DecodeRefusal::none) out << summary_line(report, mode, l) << "\n";
+}
+
+std::string progress_text(std::size_t done, std::size_t total, Language l) {
+  return say(l, "read " + std::to_string(done) + " of " + std::to_string(total) + " items",
+             "已处理 " + std::to_string(done) + "/" + std::to_string(total) + " 项");
 }
 
 std::string summary_line(const ImportReport& report, Mode mode, Language l) {
   const std::string written = number(static_cast<int>(report.written.size()));
   const std::string skipped = number(static_cast<int>(report.skipped.size()));
   const std::string from = question_files::encoding_name(report.encoding);
+  const std::string rest =
+      report.stop ? say(l,
+                        "; stopped at line " + number(report.stop->line) +
+                            ": what follows it was not imported",
+                        "；在第 " + number(report.stop->line) + " 行停止：其后的内容没有导入")
+                  : std::string{};
   if (mode == Mode::dry_run) {
     return say(l,
                written + " questions would be written, " + skipped + " skipped (read as " + from +
-                   "; nothing written)",
+                   "; nothing written)" + rest,
                "将写入 " + written + " 道题，跳过 " + skipped + " 道（按 " + from +
-                   " 读取；未写入任何文件）");
+                   " 读取；未写入任何文件）" + rest);
   }
-  return say(l, written + " questions written, " + skipped + " skipped (read as " + from + ")",
-             "写入了 " + written + " 道题，跳过 " + skipped + " 道（按 " + from + " 读取）");
+  return say(l,
+             written + " questions written, " + skipped + " skipped (read as " + from + ")" + rest,
+             "写入了 " + written + " 道题，跳过 " + skipped + " 道（按 " + from + " 读取）" + rest);
 }
 
 std::string help_text(Language l) {
@@ -230,6 +286,16 @@ std::string unknown_format_text(const std::string& input, Language l) {
 std::string unreadable_input_text(const std::string& input, ReadResult read, Language l) {
   return say(l, "quiz-import: cannot import ", "quiz-import：无法导入 ") + escaped(input) + ": " +
          question_files::read_failure_reason(read, l) + "\n";
+}
+
+std::string not_a_folder_text(const std::string& folder, ListResult listed, Language l) {
+  return say(l, "quiz-import: cannot write into ", "quiz-import：无法写入 ") + escaped(folder) +
+         ": " +
+         (listed == ListResult::not_a_folder
+              ? say(l, "it is not a folder", "它不是文件夹")
+              : say(l, "the folder cannot be opened (no permission?)",
+                    "打不开这个文件夹（没有权限？）")) +
+         "\n";
 }
 
 std::string folder_error_text(const std::string& folder, int error, Language l) {
