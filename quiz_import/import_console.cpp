@@ -207,11 +207,16 @@ std::string help_text(Language l) {
       "  --from csv    a spreadsheet saved as CSV: one row per question, with the cells\n"
       "                question, option A, B, C, D and the answer; quoted cells may hold\n"
       "                commas and quotes. The answer is the text of an option or its\n"
-      "                letter A to D. A header row is recognised and skipped.\n"
+      "                letter A to D. A first row whose answer cell is a word such as\n"
+      "                Answer or 答案 is the header; columns it names after the sixth\n"
+      "                (an explanation) are ignored.\n"
       "  --from tsv    the same, with tabs between the cells\n"
       "  --from aiken  Moodle's Aiken text: the question on one line, then \"A. \" (or\n"
       "                \"A) \") to \"D. \", then \"ANSWER: B\"; a blank line between questions.\n"
-      "                Without --from, FILE's ending decides: .csv, .tsv or .tab, .txt.\n"
+      "                \"A)text\", \"Ａ．\" and \"ANSWER: B) text\" are read as Moodle reads "
+      "them.\n"
+      "                Without --from, FILE's ending decides: .csv, .tsv or .tab, .txt (a .txt\n"
+      "                in UTF-16 is Excel's \"Unicode text\", read as TSV).\n"
       "  --into FOLDER where the files go (made if missing); by default the folder 文本\n"
       "                beside the quiz\n"
       "  --dry-run     show what would be written, and write nothing\n"
@@ -223,7 +228,8 @@ std::string help_text(Language l) {
       "Exit status:\n"
       "  0  every question was written (or is there already)\n"
       "  1  some were skipped for a fault\n"
-      "  2  FILE cannot be read, or the arguments are wrong\n"
+      "  2  FILE cannot be read, the arguments are wrong, or writing failed and the\n"
+      "     import stopped\n"
       "\n"
       "Examples:\n"
       "  quiz-import 题库.csv                 one file per row, into 文本 beside the quiz\n"
@@ -241,11 +247,14 @@ std::string help_text(Language l) {
       "选项：\n"
       "  --from csv    电子表格另存的 CSV：每行一道题，单元格依次是题目、选项 A、B、C、D\n"
       "                和答案；加引号的单元格里可以有逗号和引号。答案是某个选项的文字\n"
-      "                或它的字母 A 到 D。表头行会被识别并跳过。\n"
+      "                或它的字母 A 到 D。第一行的答案单元格是“答案”“Answer”这类词时，\n"
+      "                它是表头；表头在第六列之后列出的列（如解析）不导入。\n"
       "  --from tsv    同上，单元格之间用制表符分隔\n"
       "  --from aiken  Moodle 的 Aiken 文本：题目占一行，然后是“A. ”（或“A) ”）到\n"
-      "                “D. ”，然后是“ANSWER: B”；题与题之间空一行。\n"
-      "                不加 --from 时按文件扩展名决定：.csv、.tsv 或 .tab、.txt。\n"
+      "                “D. ”，然后是“ANSWER: B”；题与题之间空一行。“A)文字”“Ａ．”和\n"
+      "                “ANSWER: B) 文字”按 Moodle 的读法读取。\n"
+      "                不加 --from 时按文件扩展名决定：.csv、.tsv 或 .tab、.txt（UTF-16 的\n"
+      "                .txt 是 Excel 的“Unicode 文本”，按 TSV 读取）。\n"
       "  --into 文件夹 题目文件放在哪里（没有就新建）；默认是测验旁边的“文本”文件夹\n"
       "  --dry-run     只显示将会写入什么，不写任何文件\n"
       "  --overwrite   替换同名文件；不加时已有的文件绝不改动，新文件另取名字\n"
@@ -255,7 +264,7 @@ std::string help_text(Language l) {
       "退出状态：\n"
       "  0  全部写入（或已经在文件夹里）\n"
       "  1  有题因为问题被跳过\n"
-      "  2  读不了文件，或参数错误\n"
+      "  2  读不了文件、参数错误，或写入失败而停止导入\n"
       "\n"
       "示例：\n"
       "  quiz-import 题库.csv                 每行一个文件，写进测验旁边的“文本”\n"
@@ -273,6 +282,31 @@ std::string usage_error_text(const std::string& bad_argument, Language l) {
           : say(l, "quiz-import: cannot use the argument " + quoted(bad_argument, l) + "\n",
                 "quiz-import：无法使用参数" + quoted(bad_argument, l) + "\n");
   return what + say(l, "Try 'quiz-import --help'.\n", "请运行 “quiz-import --help” 查看用法。\n");
+}
+
+constexpr question_files::WordsFor<ForeignFile> kForeignFiles[] = {
+    {ForeignFile::none, {"", ""}},
+    {ForeignFile::workbook,
+     {"is a workbook (.xlsx or .ods), not text: open it in Excel or LibreOffice and save its "
+      "sheet as \"CSV UTF-8\", then import that file",
+      "是工作簿（.xlsx 或 .ods），不是文本：请用 Excel 或 LibreOffice 打开，把工作表另存为"
+      "“CSV UTF-8”，再导入那个文件"}},
+    {ForeignFile::old_workbook,
+     {"is an old Excel workbook (.xls), not text: open it in Excel or LibreOffice and save its "
+      "sheet as \"CSV UTF-8\", then import that file",
+      "是旧版 Excel 工作簿（.xls），不是文本：请用 Excel 或 LibreOffice 打开，把工作表另存为"
+      "“CSV UTF-8”，再导入那个文件"}},
+    {ForeignFile::pdf,
+     {"is a PDF, which holds no table to read: copy the questions into a spreadsheet and save "
+      "it as \"CSV UTF-8\", or into a text file in Aiken format",
+      "是 PDF，里面没有可读的表格：请把题目复制到电子表格里另存为“CSV UTF-8”，或复制到"
+      "Aiken 格式的文本文件里"}},
+};
+static_assert(question_files::one_row_per_value(kForeignFiles, ForeignFile::pdf));
+
+std::string foreign_file_text(const std::string& input, ForeignFile file, Language l) {
+  return say(l, "quiz-import: ", "quiz-import：") + escaped(input) + " " +
+         say(l, kForeignFiles[static_cast<std::size_t>(file)].words) + "\n";
 }
 
 std::string unknown_format_text(const std::string& input, Language l) {

@@ -45,6 +45,8 @@ std::string summary_line(const ImportReport& report, Mode mode, Language languag
 std::string help_text(Language language);
 std::string version_text();
 std::string usage_error_text(const std::string& bad_argument, Language language);
+// What `input` is, and how to save it so that it can be imported.
+std::string foreign_file_text(const std::string& input, ForeignFile file, Language language);
 std::string unknown_format_text(const std::string& input, Language language);
 // Why the input gave no bytes: `read` says how reading it went.
 std::string unreadable_input_text(const std::string& input, ReadResult read, Language language);

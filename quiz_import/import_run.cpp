@@ -226,6 +226,13 @@ std::optional<Format> format_of_input(std::string_view path, std::string_view by
   return format == Format::aiken && utf16 ? Format::tsv : format;
 }
 
+ForeignFile foreign_file(std::string_view bytes) {
+  if (bytes.starts_with("PK\x03\x04")) return ForeignFile::workbook;
+  if (bytes.starts_with("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) return ForeignFile::old_workbook;
+  if (bytes.starts_with("%PDF-")) return ForeignFile::pdf;
+  return ForeignFile::none;
+}
+
 ImportReport import_questions(const FileServices& files, FileWriter& writer, std::string_view input,
                               Format format, const std::string& folder, Mode mode,
                               Overwrite overwrite, ImportWatcher* watcher) {

@@ -43,6 +43,12 @@ std::optional<Format> format_of_name(std::string_view path);
 // .txt in UTF-16 is Excel's "Unicode text", which is TSV.
 std::optional<Format> format_of_input(std::string_view path, std::string_view bytes);
 
+// Files that are not text, which quiz-import recognises to say how to save them instead.
+enum class ForeignFile { none, workbook, old_workbook, pdf };
+
+// A zip archive (an .xlsx or .ods workbook), an old .xls (an OLE compound file) or a PDF.
+ForeignFile foreign_file(std::string_view bytes);
+
 struct Written {
   int line{};
   std::string path{};

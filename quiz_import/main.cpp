@@ -92,6 +92,10 @@ int main(int argc, char** argv) {
     std::cerr << quiz::import::unreadable_input_text(arguments.input, read, language);
     return kExitTrouble;
   }
+  if (const ForeignFile foreign = foreign_file(input.bytes); foreign != ForeignFile::none) {
+    std::cerr << quiz::import::foreign_file_text(arguments.input, foreign, language);
+    return kExitTrouble;
+  }
   const std::optional<Format> format =
       arguments.format ? arguments.format : format_of_input(arguments.input, input.bytes);
   if (!format) {

@@ -119,6 +119,10 @@ TEST(ParseArguments, ReadsOptionsAndOneFile) {
   EXPECT_EQ(format_of_name("x.csv/q"), std::nullopt);
   EXPECT_EQ(format_of_input("Unicode text.TXT", "\xFF\xFEQ\0"), Format::tsv);
   EXPECT_EQ(format_of_input("moodle.txt", "Q\n"), Format::aiken);
+  EXPECT_EQ(foreign_file("PK\x03\x04\x14\0"), ForeignFile::workbook);
+  EXPECT_EQ(foreign_file("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0"), ForeignFile::old_workbook);
+  EXPECT_EQ(foreign_file("%PDF-1.7\n"), ForeignFile::pdf);
+  EXPECT_EQ(foreign_file("q,a,b,c,d,a\n"), ForeignFile::none);
 }
 
 TEST(ImportQuestions, SpreadsheetCsvInUtf8OrGbkGivesFilesThatCheckClean) {
