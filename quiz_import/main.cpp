@@ -88,20 +88,22 @@ int main(int argc, char** argv) {
       arguments.folder.value_or(quiz::question_folder(files.run_directory()));
   quiz::WholeFileSink input;
   const quiz::ReadResult read = files.read_file(arguments.input, input);
+  const ForeignFile foreign =
+      read == quiz::ReadResult::complete ? foreign_file(input.bytes) : ForeignFile::none;
+  if (foreign != ForeignFile::none) {
+    std::cerr << quiz::import::foreign_file_text(arguments.input, foreign, language);
+    return kExitTrouble;
+  }
+  // Without --from, a name that tells no format is the first thing to say.
+  if (!arguments.format && !format_of_name(arguments.input)) {
+    std::cerr << quiz::import::unknown_format_text(arguments.input, language);
+    return kExitTrouble;
+  }
   if (read != quiz::ReadResult::complete || input.bytes.empty()) {
     std::cerr << quiz::import::unreadable_input_text(arguments.input, read, language);
     return kExitTrouble;
   }
-  if (const ForeignFile foreign = foreign_file(input.bytes); foreign != ForeignFile::none) {
-    std::cerr << quiz::import::foreign_file_text(arguments.input, foreign, language);
-    return kExitTrouble;
-  }
-  const std::optional<Format> format =
-      arguments.format ? arguments.format : format_of_input(arguments.input, input.bytes);
-  if (!format) {
-    std::cerr << quiz::import::unknown_format_text(arguments.input, language);
-    return kExitTrouble;
-  }
+  const Format format = arguments.format.value_or(*format_of_input(arguments.input, input.bytes));
   if (arguments.mode == Mode::write) {
     const int error = writer.make_folder(folder);
     if (error != 0 && error != EEXIST) {
@@ -115,7 +117,7 @@ int main(int argc, char** argv) {
     return kExitTrouble;
   }
   ConsoleWatcher watcher(arguments.input, arguments.mode, language);
-  const ImportReport report = import_questions(files, writer, input.bytes, *format, folder,
+  const ImportReport report = import_questions(files, writer, input.bytes, format, folder,
                                                arguments.mode, arguments.overwrite, &watcher);
   watcher.finish(report);
   return exit_status(report);
