@@ -85,8 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const quiz::question_files::DecodedText text = quiz::question_files::decode_text(bytes);
   if (text.refusal != quiz::question_files::DecodeRefusal::none) return 0;
   using namespace quiz::import;
-  check_drafts(read_table(text.utf8, Delimiter::comma));
-  check_drafts(read_table(text.utf8, Delimiter::tab));
+  check_drafts(read_table(text.utf8, Delimiter::comma).drafts);
+  check_drafts(read_table(text.utf8, Delimiter::tab).drafts);
   check_drafts(read_aiken(text.utf8));
   return 0;
 }

@@ -95,6 +95,8 @@ class FileWriter {
   virtual int sync_file(Handle file) = 0;
   // Makes the renames in `folder` last, as far as its file system allows.
   virtual int sync_folder(Handle folder) = 0;
+  // Makes everything written on the file system of `folder` last, in one step for many files.
+  virtual int sync_file_system(Handle folder) = 0;
   virtual int close(Handle handle) = 0;
   // Renames `from` to `to` in `folder`, replacing a file at `to` in one step.
   virtual int replace(Handle folder, const std::string& from, const std::string& to) = 0;
@@ -121,6 +123,7 @@ class PosixFileWriter final : public FileWriter {
   int copy_extended_attributes(Handle from, Handle to) override;
   int sync_file(Handle file) override;
   int sync_folder(Handle folder) override;
+  int sync_file_system(Handle folder) override;
   int close(Handle handle) override;
   int replace(Handle folder, const std::string& from, const std::string& to) override;
   int place(Handle folder, const std::string& from, const std::string& to) override;

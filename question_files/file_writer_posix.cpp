@@ -204,6 +204,15 @@ int PosixFileWriter::sync_folder(Handle folder) {
   return result_of(fsync(folder));
 }
 
+int PosixFileWriter::sync_file_system(Handle folder) {
+  const int flags = fcntl(folder, F_GETFL);
+  if (flags >= 0 && (flags & O_PATH) != 0) {
+    sync();  // syncfs refuses a folder opened without read access (see above); sync does all
+    return 0;
+  }
+  return result_of(syncfs(folder));
+}
+
 int PosixFileWriter::close(Handle handle) { return result_of(::close(handle)); }
 
 int PosixFileWriter::replace(Handle folder, const std::string& from, const std::string& to) {

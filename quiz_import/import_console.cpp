@@ -22,6 +22,10 @@ constexpr question_files::WordsFor<DraftProblem> kDraftProblems[] = {
     {DraftProblem::line_break_in_cell,
      {"a cell holds a line break, which cannot become one line of a question file",
       "有单元格里含换行，无法成为题目文件里的一行"}},
+    {DraftProblem::unclosed_quote,
+     {"a quote that opens a cell on this line is never closed: it takes in the {detail} lines "
+      "to the end of the file",
+      "这一行有单元格的引号没有闭合：它把到文件末尾的 {detail} 行都包了进去"}},
     {DraftProblem::too_few_columns,
      {"{detail} cells; a question needs six: the question, four options and the answer",
       "只有 {detail} 个单元格；一道题需要六个：题目、四个选项和答案"}},
@@ -32,12 +36,13 @@ constexpr question_files::WordsFor<DraftProblem> kDraftProblems[] = {
      {"line {detail} is neither the next option (A. to D.) nor the ANSWER: line",
       "第 {detail} 行既不是下一个选项（A. 到 D.）也不是 ANSWER: 行"}},
     {DraftProblem::no_answer_line,
-     {"no ANSWER: line ends the question", "题目后面没有 ANSWER: 行"}},
+     {"no ANSWER: line ends the question, whose last line is {detail}",
+      "题目（到第 {detail} 行为止）后面没有 ANSWER: 行"}},
     {DraftProblem::option_count,
      {"{detail} options; the quiz has four", "有 {detail} 个选项；测验每题四个选项"}},
     {DraftProblem::answer_not_an_option,
-     {"the letter after ANSWER: names none of the options A to D",
-      "ANSWER: 后面的字母不是选项 A 到 D 之一"}},
+     {"line {detail}: what follows ANSWER: is not a letter A to D",
+      "第 {detail} 行：ANSWER: 后面不是字母 A 到 D"}},
 };
 static_assert(question_files::one_row_per_value(kDraftProblems,
                                                 DraftProblem::answer_not_an_option));
@@ -78,6 +83,12 @@ std::string skip_reason_text(const Skip& skip, Language l) {
     case SkipReason::answer_ambiguous:
       return say(l, "the answer is the letter of one option and the text of another",
                  "答案是一个选项的字母，又是另一个选项的文字");
+    case SkipReason::same_options:
+      return say(l,
+                 question_files::field_name(skip.field, l) + " and " +
+                     question_files::field_name(skip.other_field, l) + " are the same",
+                 question_files::field_name(skip.field, l) + "和" +
+                     question_files::field_name(skip.other_field, l) + "相同");
     case SkipReason::check_finding:
       return check_finding_text(skip.check, l);
     case SkipReason::already_there:
@@ -89,49 +100,94 @@ std::string skip_reason_text(const Skip& skip, Language l) {
   return {};
 }
 
-void print_report(std::ostream& out, const std::string& input, const ImportReport& report,
-                  Mode mode, Language l) {
+std::string stop_text(const Stop& stop, Language l) {
+  const std::string why = stop.read != ReadResult::complete
+                              ? say(l, "cannot look at ", "无法查看 ") + escaped(stop.path) + ": " +
+                                    question_files::read_failure_reason(stop.read, l)
+                              : question_files::write_failure_text(stop.write, stop.path, l);
+  return say(l, "stopped: ", "停止：") + why;
+}
+
+ReportPrinter::ReportPrinter(std::ostream& out, std::string input, Mode mode, Language language)
+    : out_(out), input_(std::move(input)), mode_(mode), language_(language) {}
+
+void ReportPrinter::print_new(const ImportReport& report) {
+  const Language l = language_;
   if (report.refusal != DecodeRefusal::none) {
-    out << escaped(input) << ": "
-        << question_files::severity_label(question_files::Severity::error, l)
-        << question_files::label_gap(l) << question_files::refusal_reason(report.refusal, l)
-        << "\n";
+    out_ << escaped(input_) << ": "
+         << question_files::severity_label(question_files::Severity::error, l)
+         << question_files::label_gap(l) << question_files::refusal_reason(report.refusal, l)
+         << "\n";
     return;
   }
-  // Written and skipped items, merged back into the order of the input.
+  // The items settled since the last call, merged back into the order of the input.
   std::vector<std::pair<int, std::string>> lines;
-  if (report.header_line) {
-    lines.emplace_back(*report.header_line,
-                       say(l, "header row, not a question", "表头行，不是题目"));
-  }
-  for (const Written& written : report.written) {
-    lines.emplace_back(written.line, (mode == Mode::dry_run ? say(l, "would write ", "将写入 ")
-                                                            : say(l, "wrote ", "已写入 ")) +
+  if (report.header_line && !header_printed_)
+    lines.emplace_back(*report.header_line, header_text(report));
+  header_printed_ = true;
+  for (; written_ < report.written.size(); ++written_) {
+    const Written& written = report.written[written_];
+    lines.emplace_back(written.line, (mode_ == Mode::dry_run ? say(l, "would write ", "将写入 ")
+                                                             : say(l, "wrote ", "已写入 ")) +
                                          escaped(written.path));
   }
-  for (const Skip& skip : report.skipped) {
+  for (; skipped_ < report.skipped.size(); ++skipped_) {
+    const Skip& skip = report.skipped[skipped_];
     lines.emplace_back(skip.line, say(l, "skipped: ", "跳过：") + skip_reason_text(skip, l));
   }
   std::stable_sort(lines.begin(), lines.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (const auto& [line, text] : lines)
-    out << escaped(input) << ":" << line << ": " << text << "\n";
-  out << summary_line(report, mode, l) << "\n";
+  if (report.stop && !stop_printed_)
+    lines.emplace_back(report.stop->line, stop_text(*report.stop, l));
+  stop_printed_ = stop_printed_ || report.stop;
+  for (const auto& [line, text] : lines) {
+    out_ << escaped(input_) << ":" << line << ": " << text << "\n";
+  }
+}
+
+std::string ReportPrinter::header_text(const ImportReport& report) const {
+  const Language l = language_;
+  std::string text = say(l, "header row, not a question", "表头行，不是题目");
+  for (const IgnoredColumn& column : report.ignored_columns) {
+    text += say(
+        l, "; column " + number(column.number) + " " + quoted(column.name, l) + " is not imported",
+        "；第 " + number(column.number) + " 列" + quoted(column.name, l) + "不导入");
+  }
+  return text;
+}
+
+void print_report(std::ostream& out, const std::string& input, const ImportReport& report,
+                  Mode mode, Language l) {
+  ReportPrinter printer(out, input, mode, l);
+  printer.print_new(report);
+  if (report.refusal == DecodeRefusal::none) out << summary_line(report, mode, l) << "\n";
+}
+
+std::string progress_text(std::size_t done, std::size_t total, Language l) {
+  return say(l, "read " + std::to_string(done) + " of " + std::to_string(total) + " items",
+             "已处理 " + std::to_string(done) + "/" + std::to_string(total) + " 项");
 }
 
 std::string summary_line(const ImportReport& report, Mode mode, Language l) {
   const std::string written = number(static_cast<int>(report.written.size()));
   const std::string skipped = number(static_cast<int>(report.skipped.size()));
   const std::string from = question_files::encoding_name(report.encoding);
+  const std::string rest =
+      report.stop ? say(l,
+                        "; stopped at line " + number(report.stop->line) +
+                            ": what follows it was not imported",
+                        "；在第 " + number(report.stop->line) + " 行停止：其后的内容没有导入")
+                  : std::string{};
   if (mode == Mode::dry_run) {
     return say(l,
                written + " questions would be written, " + skipped + " skipped (read as " + from +
-                   "; nothing written)",
+                   "; nothing written)" + rest,
                "将写入 " + written + " 道题，跳过 " + skipped + " 道（按 " + from +
-                   " 读取；未写入任何文件）");
+                   " 读取；未写入任何文件）" + rest);
   }
-  return say(l, written + " questions written, " + skipped + " skipped (read as " + from + ")",
-             "写入了 " + written + " 道题，跳过 " + skipped + " 道（按 " + from + " 读取）");
+  return say(l,
+             written + " questions written, " + skipped + " skipped (read as " + from + ")" + rest,
+             "写入了 " + written + " 道题，跳过 " + skipped + " 道（按 " + from + " 读取）" + rest);
 }
 
 std::string help_text(Language l) {
@@ -150,12 +206,16 @@ std::string help_text(Language l) {
              "  --from csv      a spreadsheet saved as CSV: one row per question, with the\n"
              "                  cells question, option A, B, C, D and the answer; quoted cells\n"
              "                  may hold commas and quotes. The answer is the text of an option\n"
-             "                  or its letter A to D. A header row is recognised and skipped.\n"
+             "                  or its letter A to D. A first row whose answer cell is a word\n"
+             "                  such as Answer or 答案 is the header; columns it names after\n"
+             "                  the sixth (an explanation) are ignored.\n"
              "  --from tsv      the same, with tabs between the cells\n"
              "  --from aiken    Moodle's Aiken text: the question on one line, then \"A. \" (or\n"
              "                  \"A) \") to \"D. \", then \"ANSWER: B\"; a blank line between\n"
-             "                  questions. Without --from, FILE's ending decides: .csv, .tsv or\n"
-             "                  .tab, .txt.\n"
+             "                  questions. \"A)text\", \"Ａ．\" and \"ANSWER: B) text\" are read\n"
+             "                  as Moodle reads them. Without --from, FILE's ending decides:\n"
+             "                  .csv, .tsv or .tab, .txt (a .txt in UTF-16 is Excel's \"Unicode\n"
+             "                  text\", read as TSV).\n"
              "  --into FOLDER   where the files go (made if missing); by default the folder\n"
              "                  文本 beside the quiz\n"
              "  --dry-run       show what would be written, and write nothing\n"
@@ -167,7 +227,8 @@ std::string help_text(Language l) {
              "Exit status:\n"
              "  0  every question was written (or is there already)\n"
              "  1  some were skipped for a fault\n"
-             "  2  FILE cannot be read, or the arguments are wrong\n"
+             "  2  FILE cannot be read, the arguments are wrong, or writing failed and the\n"
+             "     import stopped\n"
              "\n"
              "Examples:\n"
              "  quiz-import 题库.csv               one file per row, into 文本 beside the quiz\n"
@@ -185,11 +246,14 @@ std::string help_text(Language l) {
              "选项：\n"
              "  --from csv    电子表格另存的 CSV：每行一道题，单元格依次是题目、选项 A、B、C、D\n"
              "                和答案；加引号的单元格里可以有逗号和引号。答案是某个选项的文字\n"
-             "                或它的字母 A 到 D。表头行会被识别并跳过。\n"
+             "                或它的字母 A 到 D。第一行的答案单元格是“答案”“Answer”这类词时，\n"
+             "                它是表头；表头在第六列之后列出的列（如解析）不导入。\n"
              "  --from tsv    同上，单元格之间用制表符分隔\n"
              "  --from aiken  Moodle 的 Aiken 文本：题目占一行，然后是“A. ”（或“A) ”）到\n"
-             "                “D. ”，然后是“ANSWER: B”；题与题之间空一行。\n"
-             "                不加 --from 时按文件扩展名决定：.csv、.tsv 或 .tab、.txt。\n"
+             "                “D. ”，然后是“ANSWER: B”；题与题之间空一行。“A)文字”“Ａ．”和\n"
+             "                “ANSWER: B) 文字”按 Moodle 的读法读取。\n"
+             "                不加 --from 时按文件扩展名决定：.csv、.tsv 或 .tab、.txt（UTF-16 的\n"
+             "                .txt 是 Excel 的“Unicode 文本”，按 TSV 读取）。\n"
              "  --into 文件夹 题目文件放在哪里（没有就新建）；默认是测验旁边的“文本”文件夹\n"
              "  --dry-run     只显示将会写入什么，不写任何文件\n"
              "  --overwrite   替换同名文件；不加时已有的文件绝不改动，新文件另取名字\n"
@@ -199,7 +263,7 @@ std::string help_text(Language l) {
              "退出状态：\n"
              "  0  全部写入（或已经在文件夹里）\n"
              "  1  有题因为问题被跳过\n"
-             "  2  读不了文件，或参数错误\n"
+             "  2  读不了文件、参数错误，或写入失败而停止导入\n"
              "\n"
              "示例：\n"
              "  quiz-import 题库.csv                 每行一个文件，写进测验旁边的“文本”\n"
@@ -219,6 +283,31 @@ std::string usage_error_text(const std::string& bad_argument, Language l) {
   return what + say(l, "Try 'quiz-import --help'.\n", "请运行 “quiz-import --help” 查看用法。\n");
 }
 
+constexpr question_files::WordsFor<ForeignFile> kForeignFiles[] = {
+    {ForeignFile::none, {"", ""}},
+    {ForeignFile::workbook,
+     {"is a workbook (.xlsx or .ods), not text: open it in Excel or LibreOffice and save its "
+      "sheet as \"CSV UTF-8\", then import that file",
+      "是工作簿（.xlsx 或 .ods），不是文本：请用 Excel 或 LibreOffice 打开，把工作表另存为"
+      "“CSV UTF-8”，再导入那个文件"}},
+    {ForeignFile::old_workbook,
+     {"is an old Excel workbook (.xls), not text: open it in Excel or LibreOffice and save its "
+      "sheet as \"CSV UTF-8\", then import that file",
+      "是旧版 Excel 工作簿（.xls），不是文本：请用 Excel 或 LibreOffice 打开，把工作表另存为"
+      "“CSV UTF-8”，再导入那个文件"}},
+    {ForeignFile::pdf,
+     {"is a PDF, which holds no table to read: copy the questions into a spreadsheet and save "
+      "it as \"CSV UTF-8\", or into a text file in Aiken format",
+      "是 PDF，里面没有可读的表格：请把题目复制到电子表格里另存为“CSV UTF-8”，或复制到"
+      "Aiken 格式的文本文件里"}},
+};
+static_assert(question_files::one_row_per_value(kForeignFiles, ForeignFile::pdf));
+
+std::string foreign_file_text(const std::string& input, ForeignFile file, Language l) {
+  return say(l, "quiz-import: ", "quiz-import：") + escaped(input) + " " +
+         say(l, kForeignFiles[static_cast<std::size_t>(file)].words) + "\n";
+}
+
 std::string unknown_format_text(const std::string& input, Language l) {
   return say(l,
              "quiz-import: cannot tell the format of " + escaped(input) +
@@ -230,6 +319,16 @@ std::string unknown_format_text(const std::string& input, Language l) {
 std::string unreadable_input_text(const std::string& input, ReadResult read, Language l) {
   return say(l, "quiz-import: cannot import ", "quiz-import：无法导入 ") + escaped(input) + ": " +
          question_files::read_failure_reason(read, l) + "\n";
+}
+
+std::string not_a_folder_text(const std::string& folder, ListResult listed, Language l) {
+  return say(l, "quiz-import: cannot write into ", "quiz-import：无法写入 ") + escaped(folder) +
+         ": " +
+         (listed == ListResult::not_a_folder
+              ? say(l, "it is not a folder", "它不是文件夹")
+              : say(l, "the folder cannot be opened (no permission?)",
+                    "打不开这个文件夹（没有权限？）")) +
+         "\n";
 }
 
 std::string folder_error_text(const std::string& folder, int error, Language l) {

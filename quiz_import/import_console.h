@@ -12,8 +12,31 @@ namespace quiz::import {
 
 using question_files::Language;
 
+// Prints a report's lines as the import settles them: each call prints what is new since the
+// last one, then the line of the stop, if any.
+class ReportPrinter final {
+ public:
+  ReportPrinter(std::ostream& out, std::string input, Mode mode, Language language);
+  void print_new(const ImportReport& report);
+
+ private:
+  std::string header_text(const ImportReport& report) const;
+
+  std::ostream& out_;
+  std::string input_;
+  Mode mode_;
+  Language language_;
+  std::size_t written_{};
+  std::size_t skipped_{};
+  bool header_printed_{};
+  bool stop_printed_{};
+};
+
+// Every line of the report, then the summary.
 void print_report(std::ostream& out, const std::string& input, const ImportReport& report,
                   Mode mode, Language language);
+// How far a long import is, for a line redrawn on a terminal.
+std::string progress_text(std::size_t done, std::size_t total, Language language);
 
 // Why one item was skipped.
 std::string skip_reason_text(const Skip& skip, Language language);
@@ -22,9 +45,13 @@ std::string summary_line(const ImportReport& report, Mode mode, Language languag
 std::string help_text(Language language);
 std::string version_text();
 std::string usage_error_text(const std::string& bad_argument, Language language);
+// What `input` is, and how to save it so that it can be imported.
+std::string foreign_file_text(const std::string& input, ForeignFile file, Language language);
 std::string unknown_format_text(const std::string& input, Language language);
 // Why the input gave no bytes: `read` says how reading it went.
 std::string unreadable_input_text(const std::string& input, ReadResult read, Language language);
+// Why the questions cannot go into `folder`, which was listed with the result `listed`.
+std::string not_a_folder_text(const std::string& folder, ListResult listed, Language language);
 std::string folder_error_text(const std::string& folder, int error, Language language);
 
 }  // namespace quiz::import

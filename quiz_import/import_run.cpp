@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <set>
+#include <unordered_map>
 
 #include "question_bank/file_services.h"
+#include "question_files/batch_write.h"
 #include "question_files/command_line.h"
 
 namespace quiz::import {
@@ -11,19 +13,24 @@ namespace {
 
 using question_files::ArgumentKind;
 
-std::vector<Draft> drafts_of(std::string_view text, Format format) {
+Table table_of(std::string_view text, Format format) {
   switch (format) {
     case Format::csv:
       return read_table(text, Delimiter::comma);
     case Format::tsv:
       return read_table(text, Delimiter::tab);
     case Format::aiken:
-      return read_aiken(text);
+      return {{}, {}, read_aiken(text)};
   }
   return {};
 }
 
-// Places the questions in the folder: chooses each file's name and writes it.
+// Questions written in one batch, which share one flush of the disk: few enough that a crash
+// leaves few temporary files behind, and that results show while a long import runs.
+constexpr std::size_t kBatch = 500;
+
+// Places the questions in the folder: chooses each file's name and writes it, a batch at a time.
+// The outcomes of a batch go to the report, in the order of the input, once it is settled.
 class Placement final {
  public:
   Placement(const FileServices& files, FileWriter& writer, const std::string& folder, Mode mode,
@@ -35,39 +42,115 @@ class Placement final {
         overwrite_(overwrite),
         report_(report) {}
 
-  void place(const Question& question) {
-    for (int copy = 1;; ++copy) {
-      const std::string path =
-          question_files::join_path(folder_, file_name_for(question.question, copy));
-      if (taken_.contains(path)) continue;
-      if (overwrite_ == Overwrite::no) {
-        // Anything at the name but a file with the same bytes passes the name over.
-        WholeFileSink there;
-        const ReadResult read = files_.read_file(path, there);
-        if (read != ReadResult::missing && read != ReadResult::complete) continue;
-        if (read == ReadResult::complete && there.bytes != question.file) continue;
-        if (read == ReadResult::complete) {
-          report_.skipped.push_back({question.line, SkipReason::already_there, {}, {}, {}, path});
-          return;
-        }
-      }
-      taken_.insert(path);
-      return write(question, path);
+  void skip(Skip skip) { skipped_.push_back(std::move(skip)); }
+
+  // False once the import has stopped.
+  bool place(const Question& question) {
+    if (const auto same = paths_by_content_.find(question.file); same != paths_by_content_.end()) {
+      skip({question.line, SkipReason::already_there, {}, {}, {}, same->second});
+      return true;
     }
+    const std::optional<std::string> path = free_path(question, 1);
+    if (!path) return !looking_failed_ || halt(*looking_failed_);
+    if (mode_ == Mode::write) {
+      if (!batch_) batch_.emplace(writer_, folder_, overwrite_);
+      const question_files::WriteResult staged = batch_->stage(question.file);
+      if (!staged.ok()) return halt({question.line, *path, ReadResult::complete, staged});
+    }
+    paths_by_content_.emplace(question.file, *path);
+    waiting_.push_back({question, *path});
+    return true;
+  }
+
+  bool batch_full() const { return waiting_.size() + skipped_.size() >= kBatch; }
+
+  // Writes the questions waiting in the batch and reports the batch. False when that stopped
+  // the import.
+  bool settle() {
+    if (batch_ && !waiting_.empty()) {
+      question_files::WriteResult result = batch_->flush();
+      std::size_t placed = 0;
+      while (result.ok() && placed < waiting_.size()) {
+        result = take_name(placed);
+        if (result.ok()) ++placed;
+      }
+      if (result.ok()) result = batch_->finish();
+      if (!result.ok()) {
+        const Waiting& failed = waiting_[std::min(placed, waiting_.size() - 1)];
+        Stop stop{failed.question.line, failed.path, ReadResult::complete, result};
+        report(placed);
+        report_.stop = std::move(stop);
+        return false;
+      }
+    }
+    report(waiting_.size());
+    return true;
   }
 
  private:
-  void write(const Question& question, const std::string& path) {
-    if (mode_ == Mode::write) {
-      const question_files::WriteResult result =
-          question_files::create_file(writer_, path, question.file, overwrite_);
-      if (!result.ok()) {
-        report_.skipped.push_back(
-            {question.line, SkipReason::write_failed, {}, {}, {}, path, result});
-        return;
+  struct Waiting {
+    Question question;
+    std::string path;
+  };
+
+  // Moves the first `placed` waiting questions, and every skip, to the report.
+  void report(std::size_t placed) {
+    for (std::size_t i = 0; i < placed; ++i) {
+      report_.written.push_back({waiting_[i].question.line, waiting_[i].path});
+    }
+    std::move(skipped_.begin(), skipped_.end(), std::back_inserter(report_.skipped));
+    skipped_.clear();
+    waiting_.clear();
+    batch_.reset();
+  }
+
+  // Writes what is waiting, then stops the import at `stop` unless that failed first.
+  bool halt(const Stop& stop) {
+    if (settle()) report_.stop = stop;
+    return false;
+  }
+
+  // The first free name for `question` from copy number `copy` on, after looking at what the
+  // folder holds; nothing when the question is there already or the import stopped.
+  std::optional<std::string> free_path(const Question& question, int copy) {
+    for (;; ++copy) {
+      std::string path = question_files::join_path(folder_, file_name_for(question.question, copy));
+      if (taken_.contains(path)) continue;
+      if (overwrite_ == Overwrite::yes) {
+        taken_.insert(path);
+        return path;
+      }
+      WholeFileSink there;
+      const ReadResult read = files_.read_file(path, there);
+      if (read == ReadResult::missing) {
+        taken_.insert(path);
+        return path;
+      }
+      if (read == ReadResult::complete && there.bytes == question.file) {
+        skip({question.line, SkipReason::already_there, {}, {}, {}, path});
+        return std::nullopt;
+      }
+      // A folder, another file or something that is no file at all holds the name; a name that
+      // cannot be looked at would be passed over for ever, so it stops the import.
+      if (read == ReadResult::cannot_open || read == ReadResult::read_failed) {
+        looking_failed_ = Stop{question.line, path, read};
+        return std::nullopt;
       }
     }
-    report_.written.push_back({question.line, path});
+  }
+
+  // Renames the waiting question `i` to its name, or to the next free one when another program
+  // took that name since it was chosen.
+  question_files::WriteResult take_name(std::size_t i) {
+    Waiting& waiting = waiting_[i];
+    for (;;) {
+      const std::string name = waiting.path.substr(waiting.path.rfind('/') + 1);
+      const question_files::WriteResult placed = batch_->place(i, name);
+      if (placed.failure != question_files::WriteFailure::exists) return placed;
+      std::optional<std::string> next = free_path(waiting.question, 2);
+      if (!next) return placed;
+      waiting.path = std::move(*next);
+    }
   }
 
   const FileServices& files_;
@@ -77,6 +160,11 @@ class Placement final {
   Overwrite overwrite_;
   ImportReport& report_;
   std::set<std::string> taken_{};
+  std::unordered_map<std::string, std::string> paths_by_content_{};
+  std::optional<question_files::BatchWrite> batch_{};
+  std::vector<Waiting> waiting_{};
+  std::vector<Skip> skipped_{};
+  std::optional<Stop> looking_failed_{};
 };
 
 }  // namespace
@@ -132,33 +220,50 @@ std::optional<Format> format_of_name(std::string_view path) {
   return std::nullopt;
 }
 
+std::optional<Format> format_of_input(std::string_view path, std::string_view bytes) {
+  const std::optional<Format> format = format_of_name(path);
+  const bool utf16 = bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
+  return format == Format::aiken && utf16 ? Format::tsv : format;
+}
+
+ForeignFile foreign_file(std::string_view bytes) {
+  if (bytes.starts_with("PK\x03\x04")) return ForeignFile::workbook;
+  if (bytes.starts_with("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) return ForeignFile::old_workbook;
+  if (bytes.starts_with("%PDF-")) return ForeignFile::pdf;
+  return ForeignFile::none;
+}
+
 ImportReport import_questions(const FileServices& files, FileWriter& writer, std::string_view input,
                               Format format, const std::string& folder, Mode mode,
-                              Overwrite overwrite) {
+                              Overwrite overwrite, ImportWatcher* watcher) {
   ImportReport report;
   question_files::DecodedText text = question_files::decode_text(input);
   report.refusal = text.refusal;
   report.encoding = text.from;
   if (text.refusal != DecodeRefusal::none) return report;
-  std::vector<Draft> drafts = drafts_of(text.utf8, format);
-  if (format != Format::aiken && !drafts.empty() && is_header(drafts.front())) {
-    report.header_line = drafts.front().line;
-    drafts.erase(drafts.begin());
-  }
+  Table table = table_of(text.utf8, format);
+  report.header_line = table.header_line;
+  report.ignored_columns = std::move(table.ignored_columns);
   Placement placement(files, writer, folder, mode, overwrite, report);
-  for (const Draft& draft : drafts) {
-    std::variant<Question, Skip> made = make_question(draft);
+  const std::size_t total = table.drafts.size();
+  for (std::size_t done = 0; done < total; ++done) {
+    std::variant<Question, Skip> made = make_question(table.drafts[done]);
     if (Skip* skip = std::get_if<Skip>(&made)) {
-      report.skipped.push_back(std::move(*skip));
-    } else {
-      placement.place(std::get<Question>(made));
+      placement.skip(std::move(*skip));
+    } else if (!placement.place(std::get<Question>(made))) {
+      break;
     }
+    if (!placement.batch_full()) continue;
+    if (!placement.settle()) break;
+    if (watcher) watcher->settled(report, done + 1, total);
   }
+  if (!report.stop) placement.settle();
+  if (watcher) watcher->settled(report, total, total);
   return report;
 }
 
 int exit_status(const ImportReport& report) {
-  if (report.refusal != DecodeRefusal::none) return question_files::kExitTrouble;
+  if (report.refusal != DecodeRefusal::none || report.stop) return question_files::kExitTrouble;
   const bool fault =
       std::any_of(report.skipped.begin(), report.skipped.end(),
                   [](const Skip& skip) { return skip.reason != SkipReason::already_there; });

@@ -39,31 +39,63 @@ Arguments parse_arguments(const std::vector<std::string>& arguments);
 // .csv is CSV, .tsv and .tab are TSV, .txt is Aiken (any letter case); nothing for another name.
 std::optional<Format> format_of_name(std::string_view path);
 
+// The format of an input named `path` that holds `bytes`: as format_of_name says, except that a
+// .txt in UTF-16 is Excel's "Unicode text", which is TSV.
+std::optional<Format> format_of_input(std::string_view path, std::string_view bytes);
+
+// Files that are not text, which quiz-import recognises to say how to save them instead.
+enum class ForeignFile { none, workbook, old_workbook, pdf };
+
+// A zip archive (an .xlsx or .ods workbook), an old .xls (an OLE compound file) or a PDF.
+ForeignFile foreign_file(std::string_view bytes);
+
 struct Written {
   int line{};
   std::string path{};
+};
+
+// Why the import stopped before its end: a name in the folder that could not be looked at, or a
+// write that failed. Questions after `line` were not imported.
+struct Stop {
+  int line{};
+  std::string path{};
+  ReadResult read{ReadResult::complete};  // when not complete, looking at `path` failed so
+  question_files::WriteResult write{};
 };
 
 struct ImportReport {
   DecodeRefusal refusal{DecodeRefusal::none};  // the input could not be read as text
   SourceEncoding encoding{SourceEncoding::utf8};
   std::optional<int> header_line{};
+  std::vector<IgnoredColumn> ignored_columns{};
   std::vector<Written> written{};  // with Mode::dry_run: what would be written
   std::vector<Skip> skipped{};
+  std::optional<Stop> stop{};
+};
+
+// Told while the import runs, each time a batch of questions is settled: `report` then holds
+// every outcome so far, in the order of the input within each of its lists.
+class ImportWatcher {
+ public:
+  virtual ~ImportWatcher() = default;
+  virtual void settled(const ImportReport& report, std::size_t items_done,
+                       std::size_t items_total) = 0;
 };
 
 // Imports the questions in `input` into `folder`, which must exist unless nothing is written.
-// Files already in the folder are read through `files`, and new ones written through `writer`.
-// Each file gets a name from its question (file_name_for), with the first free copy number: a
-// name that an earlier question of this input took, or that an existing file with other content
-// holds, is passed over; an existing file with the same content is left and the question skipped
-// as already there. With Overwrite::yes an existing file of the name is replaced instead.
+// Files already in the folder are read through `files`, and new ones written through `writer`,
+// in batches that share one flush of the disk. Each file gets a name from its question
+// (file_name_for), with the first free copy number: a name that an earlier question of this
+// input took, or that anything else than a file with the same content holds, is passed over; an
+// existing file with the same content, or a question the same as an earlier one of this input,
+// is skipped as already there. With Overwrite::yes an existing file of the name is replaced
+// instead. A name that cannot be looked at, or a write that fails, stops the import.
 ImportReport import_questions(const FileServices& files, FileWriter& writer, std::string_view input,
                               Format format, const std::string& folder, Mode mode,
-                              Overwrite overwrite);
+                              Overwrite overwrite, ImportWatcher* watcher = nullptr);
 
-// kExitTrouble when the input could not be read as text, kExitFaults when a question was skipped
-// for a fault (not because it is in the folder already), else kExitClean.
+// kExitTrouble when the input could not be read as text or the import stopped, kExitFaults when
+// an item was skipped for a fault (not because it is in the folder already), else kExitClean.
 int exit_status(const ImportReport& report);
 
 }  // namespace quiz::import

@@ -1,6 +1,8 @@
 // quiz-import: makes question files from a spreadsheet's CSV or TSV, or from Aiken text. See
 // sources.h for the flow.
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <iostream>
@@ -9,6 +11,56 @@
 #include "question_files/command_line.h"
 #include "question_files/file_writer.h"
 #include "quiz_import/import_console.h"
+
+namespace {
+
+using quiz::import::Language;
+
+// Prints each batch of results as the import settles it, and on a terminal, for a long input, a
+// progress line on the standard error that the next results replace.
+class ConsoleWatcher final : public quiz::import::ImportWatcher {
+ public:
+  ConsoleWatcher(const std::string& input, quiz::import::Mode mode, Language language)
+      : printer_(std::cout, input, mode, language),
+        mode_(mode),
+        language_(language),
+        terminal_(isatty(STDERR_FILENO) != 0) {}
+
+  void settled(const quiz::import::ImportReport& report, std::size_t done,
+               std::size_t total) override {
+    clear_progress();
+    printer_.print_new(report);
+    std::cout.flush();
+    if (terminal_ && total > kProgressFrom && done < total) {
+      std::cerr << "\r" << quiz::import::progress_text(done, total, language_) << std::flush;
+      progress_shown_ = true;
+    }
+  }
+
+  void finish(const quiz::import::ImportReport& report) {
+    clear_progress();
+    printer_.print_new(report);
+    if (report.refusal == quiz::question_files::DecodeRefusal::none) {
+      std::cout << quiz::import::summary_line(report, mode_, language_) << "\n";
+    }
+  }
+
+ private:
+  static constexpr std::size_t kProgressFrom = 300;
+
+  void clear_progress() {
+    if (progress_shown_) std::cerr << "\r\033[K" << std::flush;
+    progress_shown_ = false;
+  }
+
+  quiz::import::ReportPrinter printer_;
+  quiz::import::Mode mode_;
+  Language language_;
+  bool terminal_;
+  bool progress_shown_{};
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
   using namespace quiz::import;
@@ -30,22 +82,28 @@ int main(int argc, char** argv) {
     case Action::import:
       break;
   }
-  const std::optional<Format> format =
-      arguments.format ? arguments.format : format_of_name(arguments.input);
-  if (!format) {
-    std::cerr << quiz::import::unknown_format_text(arguments.input, language);
-    return kExitTrouble;
-  }
   const quiz::PosixFileServices files;
   quiz::question_files::PosixFileWriter writer;
   const std::string folder =
       arguments.folder.value_or(quiz::question_folder(files.run_directory()));
   quiz::WholeFileSink input;
   const quiz::ReadResult read = files.read_file(arguments.input, input);
+  const ForeignFile foreign =
+      read == quiz::ReadResult::complete ? foreign_file(input.bytes) : ForeignFile::none;
+  if (foreign != ForeignFile::none) {
+    std::cerr << quiz::import::foreign_file_text(arguments.input, foreign, language);
+    return kExitTrouble;
+  }
+  // Without --from, a name that tells no format is the first thing to say.
+  if (!arguments.format && !format_of_name(arguments.input)) {
+    std::cerr << quiz::import::unknown_format_text(arguments.input, language);
+    return kExitTrouble;
+  }
   if (read != quiz::ReadResult::complete || input.bytes.empty()) {
     std::cerr << quiz::import::unreadable_input_text(arguments.input, read, language);
     return kExitTrouble;
   }
+  const Format format = arguments.format.value_or(*format_of_input(arguments.input, input.bytes));
   if (arguments.mode == Mode::write) {
     const int error = writer.make_folder(folder);
     if (error != 0 && error != EEXIST) {
@@ -53,8 +111,14 @@ int main(int argc, char** argv) {
       return kExitTrouble;
     }
   }
-  const ImportReport report = import_questions(files, writer, input.bytes, *format, folder,
-                                               arguments.mode, arguments.overwrite);
-  quiz::import::print_report(std::cout, arguments.input, report, arguments.mode, language);
+  const quiz::ListResult listed = files.list_question_files(folder).result;
+  if (listed != quiz::ListResult::listed && listed != quiz::ListResult::missing) {
+    std::cerr << quiz::import::not_a_folder_text(folder, listed, language);
+    return kExitTrouble;
+  }
+  ConsoleWatcher watcher(arguments.input, arguments.mode, language);
+  const ImportReport report = import_questions(files, writer, input.bytes, format, folder,
+                                               arguments.mode, arguments.overwrite, &watcher);
+  watcher.finish(report);
   return exit_status(report);
 }

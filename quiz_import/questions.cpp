@@ -44,6 +44,19 @@ std::variant<int, SkipReason> right_option(const Draft& draft) {
   return SkipReason::answer_not_found;
 }
 
+// The first two options with the same text, as fields 2 to 5; nothing when all differ.
+std::optional<std::pair<int, int>> same_options(const Draft& draft) {
+  for (int first = 0; first < kOptions; ++first) {
+    for (int second = first + 1; second < kOptions; ++second) {
+      if (draft.options[static_cast<std::size_t>(first)] ==
+          draft.options[static_cast<std::size_t>(second)]) {
+        return std::pair{first + 2, second + 2};
+      }
+    }
+  }
+  return std::nullopt;
+}
+
 bool replaced_in_name(unsigned char c) {
   return c < 0x20 || c == 0x7F ||
          std::string_view(R"(/\:*?"<>|)").find(static_cast<char>(c)) != std::string_view::npos;
@@ -76,6 +89,12 @@ std::variant<Question, Skip> make_question(const Draft& draft) {
     skip.field = field;
     return skip;
   }
+  if (const auto same = same_options(draft)) {
+    skip.reason = SkipReason::same_options;
+    skip.field = same->first;
+    skip.other_field = same->second;
+    return skip;
+  }
   const std::variant<int, SkipReason> right = right_option(draft);
   if (const SkipReason* reason = std::get_if<SkipReason>(&right)) {
     skip.reason = *reason;
@@ -92,13 +111,6 @@ std::variant<Question, Skip> make_question(const Draft& draft) {
     return skip;
   }
   return question;
-}
-
-bool is_header(const Draft& draft) {
-  if (draft.problem != DraftProblem::none) return false;
-  const std::variant<int, SkipReason> right = right_option(draft);
-  return std::holds_alternative<SkipReason>(right) &&
-         std::get<SkipReason>(right) == SkipReason::answer_not_found;
 }
 
 std::string file_name_for(std::string_view question, int copy) {

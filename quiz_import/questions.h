@@ -20,6 +20,7 @@ enum class SkipReason {
   empty_field,       // field `field` is empty: 1 the question, 2 to 5 the options, 6 the answer
   answer_not_found,  // the answer is neither the text of an option nor a letter A to D
   answer_ambiguous,  // the answer is the letter of one option and the text of another
+  same_options,      // options `field` and `other_field` (2 to 5) have the same text
   check_finding,     // quiz-check finds `check.findings` in the file that would be written
   already_there,     // a file with the same content is at `path` already
   write_failed,      // writing `path` failed at `write`
@@ -33,6 +34,7 @@ struct Skip {
   question_files::FileCheck check{};
   std::string path{};
   question_files::WriteResult write{};
+  int other_field{};  // same_options: the later of the two
 };
 
 struct Question {
@@ -42,10 +44,6 @@ struct Question {
 };
 
 std::variant<Question, Skip> make_question(const Draft& draft);
-
-// A table's first row is its header when it has the six cells of a question but its answer cell
-// names no option ("Answer", "答案").
-bool is_header(const Draft& draft);
 
 // A file name made from the question's UTF-8 text: at most 40 characters (160 bytes), control
 // characters and those that a file name cannot hold on Linux or on a Windows or FAT disk

@@ -1,9 +1,8 @@
 #include "quiz_import/sources.h"
 
-#include <csv.h>
-
-#include <new>
+#include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "support/text.h"
 
@@ -34,89 +33,128 @@ std::string_view without_line_end(std::string_view line) {
   return line.substr(0, line.find_first_of("\r\n"));
 }
 
-// The rows that libcsv hands over, a cell at a time, collected into drafts.
-class TableRows final {
- public:
-  explicit TableRows(std::vector<Draft>& drafts) : drafts_(drafts) {}
+// The length of the line end (CR LF, LF or CR) at `at` in `text`, or 0.
+std::size_t line_end_at(std::string_view text, std::size_t at) {
+  if (at >= text.size()) return 0;
+  if (text[at] == '\n') return 1;
+  if (text[at] != '\r') return 0;
+  return at + 1 < text.size() && text[at + 1] == '\n' ? 2 : 1;
+}
 
-  // Called before each line is parsed: a line that is not blank and comes when no row is open
-  // starts the next row.
-  void line_starts(std::string_view line, int number) {
-    if (!row_open_ && !without_line_end(line).empty()) {
-      row_open_ = true;
-      row_line_ = number;
-    }
-  }
-
-  static void take_cell(void* cell, std::size_t size, void* rows) {
-    auto& self = *static_cast<TableRows*>(rows);
-    self.cells_.emplace_back(size == 0 ? "" : static_cast<const char*>(cell), size);
-    if (self.cells_.back().find_first_of("\r\n") != std::string::npos) self.line_break_ = true;
-  }
-
-  static void end_row(int, void* rows) { static_cast<TableRows*>(rows)->end_row(); }
-
- private:
-  void end_row() {
-    while (!cells_.empty() && cells_.back().empty()) cells_.pop_back();
-    if (!cells_.empty()) drafts_.push_back(draft());
-    cells_.clear();
-    line_break_ = false;
-    row_open_ = false;
-  }
-
-  Draft draft() const {
-    Draft draft{row_line_};
-    if (line_break_) {
-      draft.problem = DraftProblem::line_break_in_cell;
-    } else if (cells_.size() < kQuestionColumns) {
-      draft.problem = DraftProblem::too_few_columns;
-      draft.detail = static_cast<int>(cells_.size());
-    } else if (cells_.size() > kQuestionColumns) {
-      draft.problem = DraftProblem::too_many_columns;
-    } else {
-      draft.question = cells_[0];
-      draft.options.assign(cells_.begin() + 1, cells_.begin() + 1 + kOptions);
-      draft.answer = cells_[kQuestionColumns - 1];
-    }
-    return draft;
-  }
-
-  std::vector<Draft>& drafts_;
-  std::vector<std::string> cells_{};
-  bool line_break_{};
-  bool row_open_{};
-  int row_line_{};
+struct TableRow {
+  int line{};
+  std::vector<std::string> cells{};
+  DraftProblem problem{DraftProblem::none};
+  int detail{};
 };
 
-// Spaces are part of a cell: libcsv would otherwise drop them around unquoted cells.
-int no_space(unsigned char) { return 0; }
-
-class Parser final {
+// Splits a table into rows of cells, a row at a time, counting lines as it goes.
+class TableReader final {
  public:
-  explicit Parser(Delimiter delimiter) {
-    if (csv_init(&parser_, 0) != 0) throw std::bad_alloc();
-    csv_set_delim(&parser_, static_cast<unsigned char>(delimiter));
-    csv_set_space_func(&parser_, no_space);
-  }
-  ~Parser() { csv_free(&parser_); }
-  Parser(const Parser&) = delete;
-  Parser& operator=(const Parser&) = delete;
+  TableReader(std::string_view text, Delimiter delimiter)
+      : text_(text), delimiter_(static_cast<char>(delimiter)) {}
 
-  // Without strict mode, libcsv fails only when it runs out of memory.
-  void parse(std::string_view bytes, TableRows& rows) {
-    if (csv_parse(&parser_, bytes.data(), bytes.size(), TableRows::take_cell, TableRows::end_row,
-                  &rows) != bytes.size()) {
-      throw std::bad_alloc();
+  bool at_end() const { return at_ >= text_.size(); }
+
+  TableRow next_row() {
+    TableRow row{line_};
+    for (;;) {
+      if (at_ < text_.size() && text_[at_] == '"') {
+        if (!quoted_cell(row)) return row;
+      } else {
+        unquoted_cell(row);
+      }
+      if (at_ < text_.size() && text_[at_] == delimiter_) {
+        ++at_;
+        continue;
+      }
+      const std::size_t end = line_end_at(text_, at_);
+      at_ += end;
+      if (end != 0) ++line_;
+      return row;
     }
-  }
-  void finish(TableRows& rows) {
-    csv_fini(&parser_, TableRows::take_cell, TableRows::end_row, &rows);
   }
 
  private:
-  csv_parser parser_{};
+  bool ends_cell(std::size_t at) const {
+    return at >= text_.size() || text_[at] == delimiter_ || line_end_at(text_, at) != 0;
+  }
+
+  void unquoted_cell(TableRow& row) {
+    const std::size_t start = at_;
+    while (!ends_cell(at_)) ++at_;
+    row.cells.emplace_back(text_.substr(start, at_ - start));
+  }
+
+  // Reads the cell whose opening quote is at `at_`. False when the quote is never closed: the
+  // row then holds the problem and the rest of the text is taken.
+  bool quoted_cell(TableRow& row) {
+    const std::size_t start = at_;
+    std::string cell;
+    int lines = 0;
+    for (std::size_t at = start + 1; at < text_.size();) {
+      if (const std::size_t end = line_end_at(text_, at); end != 0) {
+        cell.append(text_.substr(at, end));
+        at += end;
+        ++lines;
+      } else if (text_[at] != '"') {
+        cell += text_[at++];
+      } else if (at + 1 < text_.size() && text_[at + 1] == '"') {
+        cell += '"';
+        at += 2;
+      } else if (ends_cell(at + 1)) {
+        at_ = at + 1;
+        line_ += lines;
+        if (lines > 0) row.problem = DraftProblem::line_break_in_cell;
+        row.cells.push_back(std::move(cell));
+        return true;
+      } else {
+        unquoted_cell(row);  // text after the closing quote: the quotes were text
+        return true;
+      }
+    }
+    row = {line_,
+           {},
+           DraftProblem::unclosed_quote,
+           lines + (line_end_at(text_, text_.size() - 1) == 0 ? 1 : 0)};
+    at_ = text_.size();
+    return false;
+  }
+
+  std::string_view text_;
+  char delimiter_;
+  std::size_t at_{};
+  int line_{1};
 };
+
+Draft draft_of(const TableRow& row, std::size_t columns) {
+  Draft draft{row.line};
+  draft.problem = row.problem;
+  draft.detail = row.detail;
+  if (row.problem != DraftProblem::none) return draft;
+  if (row.cells.size() < kQuestionColumns) {
+    draft.problem = DraftProblem::too_few_columns;
+    draft.detail = static_cast<int>(row.cells.size());
+  } else if (row.cells.size() > columns) {
+    draft.problem = DraftProblem::too_many_columns;
+  } else {
+    draft.question = row.cells[0];
+    draft.options.assign(row.cells.begin() + 1, row.cells.begin() + 1 + kOptions);
+    draft.answer = row.cells[kQuestionColumns - 1];
+  }
+  return draft;
+}
+
+// Reads `row` as the header when it is one: its line, and the columns after the sixth it names.
+bool take_header(const TableRow& row, Table& table) {
+  if (row.cells.size() < kQuestionColumns) return false;
+  if (!is_header(draft_of(row, row.cells.size()))) return false;
+  table.header_line = row.line;
+  for (std::size_t column = kQuestionColumns; column < row.cells.size(); ++column) {
+    table.ignored_columns.push_back({static_cast<int>(column + 1), row.cells[column]});
+  }
+  return true;
+}
 
 std::string_view trimmed(std::string_view line) {
   const std::size_t first = line.find_first_not_of(" \t");
@@ -124,84 +162,196 @@ std::string_view trimmed(std::string_view line) {
   return line.substr(first, line.find_last_not_of(" \t") - first + 1);
 }
 
-// "A. text" or "A) text": the letter and the text; nothing for another line.
-std::optional<std::pair<char, std::string_view>> aiken_option(std::string_view line) {
-  if (line.size() < 3 || line[0] < 'A' || line[0] > 'Z') return std::nullopt;
-  if ((line[1] != '.' && line[1] != ')') || (line[2] != ' ' && line[2] != '\t')) {
-    return std::nullopt;
+// A letter at the start of `text`, half- or full-width, upper case or also lower case: its
+// index from A, and its length in bytes.
+std::optional<std::pair<int, std::size_t>> leading_letter(std::string_view text,
+                                                          bool lower_case_too) {
+  if (text.empty()) return std::nullopt;
+  const char c = text[0];
+  if (c >= 'A' && c <= 'Z') return std::pair{c - 'A', std::size_t{1}};
+  if (lower_case_too && c >= 'a' && c <= 'z') return std::pair{c - 'a', std::size_t{1}};
+  if (text.size() < 3) return std::nullopt;
+  const auto last = static_cast<unsigned char>(text[2]);
+  // Ａ to Ｚ are EF BC A1 to BA, ａ to ｚ EF BD 81 to 9A.
+  if (text.starts_with("\xEF\xBC") && last >= 0xA1 && last <= 0xBA) {
+    return std::pair{last - 0xA1, std::size_t{3}};
   }
-  return std::pair{line[0], trimmed(line.substr(3))};
+  if (lower_case_too && text.starts_with("\xEF\xBD") && last >= 0x81 && last <= 0x9A) {
+    return std::pair{last - 0x81, std::size_t{3}};
+  }
+  return std::nullopt;
 }
 
-// "ANSWER: X" in any letter case: the rest after the colon, trimmed; nothing for another line.
+// The marker after an option's letter: "." or ")", full-width "．" or "）", or "、"; its length.
+std::size_t option_marker(std::string_view text) {
+  if (text.starts_with('.') || text.starts_with(')')) return 1;
+  for (std::string_view marker : {"\xEF\xBC\x8E", "\xEF\xBC\x89", "\xE3\x80\x81"}) {
+    if (text.starts_with(marker)) return marker.size();
+  }
+  return 0;
+}
+
+struct AikenOption {
+  int index{};
+  std::string_view text{};
+};
+
+// "A. text", "A)text", "Ａ．text": the option's index from A and its text; nothing otherwise.
+std::optional<AikenOption> aiken_option(std::string_view line) {
+  const auto letter = leading_letter(line, false);
+  if (!letter) return std::nullopt;
+  const std::size_t marker = option_marker(line.substr(letter->second));
+  if (marker == 0) return std::nullopt;
+  return AikenOption{letter->first, trimmed(line.substr(letter->second + marker))};
+}
+
+// "ANSWER: X" in any letter case, or "答案", with ":" or "：": the rest, trimmed.
 std::optional<std::string_view> aiken_answer(std::string_view line) {
-  constexpr std::string_view kAnswer = "answer:";
-  if (ascii_lowered(line.substr(0, kAnswer.size())) != kAnswer) return std::nullopt;
-  return trimmed(line.substr(kAnswer.size()));
+  for (std::string_view label : {"answer", "答案"}) {
+    if (ascii_lowered(line.substr(0, label.size())) != label) continue;
+    const std::string_view rest = line.substr(label.size());
+    for (std::string_view colon : {":", "\xEF\xBC\x9A"}) {
+      if (rest.starts_with(colon)) return trimmed(rest.substr(colon.size()));
+    }
+  }
+  return std::nullopt;
 }
 
-// Sets the answer of a complete Aiken question to the text of the option its letter names.
-void settle_answer(Draft& draft, std::string_view letter) {
+// The option that the text after ANSWER: names by its first letter, which must stand alone
+// ("B", "B.", "B) Paris", but not "Berlin").
+std::optional<int> answer_letter(std::string_view answer) {
+  const auto letter = leading_letter(answer, true);
+  if (!letter) return std::nullopt;
+  if (leading_letter(answer.substr(letter->second), true)) return std::nullopt;
+  return letter->first;
+}
+
+// Sets the answer of a complete Aiken question, whose ANSWER line is `line`, to the text of the
+// option its letter names.
+void settle_answer(Draft& draft, std::string_view answer, int line) {
   if (draft.problem != DraftProblem::none) return;
   if (draft.options.size() != kOptions) {
     draft.problem = DraftProblem::option_count;
     draft.detail = static_cast<int>(draft.options.size());
     return;
   }
-  const char first = letter.size() == 1 ? letter[0] : '\0';
-  const int index = first >= 'a' ? first - 'a' : first - 'A';
-  if (index < 0 || index >= static_cast<int>(kOptions)) {
+  const std::optional<int> index = answer_letter(answer);
+  if (!index || *index >= static_cast<int>(kOptions)) {
     draft.problem = DraftProblem::answer_not_an_option;
+    draft.detail = line;
     return;
   }
-  draft.answer = draft.options[static_cast<std::size_t>(index)];
+  draft.answer = draft.options[static_cast<std::size_t>(*index)];
+}
+
+// Reads Aiken questions a line at a time.
+class AikenReader final {
+ public:
+  void take(std::string_view line, int number) {
+    if (line.empty()) return;
+    if (part_ == Part::none) return start(line, number);
+    if (const auto answer = aiken_answer(line)) {
+      settle_answer(open_, *answer, number);
+      return close();
+    }
+    if (const auto option = aiken_option(line)) {
+      add(*option, number);
+    } else if (part_ == Part::options) {
+      // Options, then a line that is none: the next question, after one without its answer.
+      mark(DraftProblem::no_answer_line, last_line_);
+      close();
+      return start(line, number);
+    } else {
+      mark(DraftProblem::unexpected_line, number);
+    }
+    last_line_ = number;
+  }
+
+  std::vector<Draft> finish() {
+    if (part_ != Part::none) {
+      mark(DraftProblem::no_answer_line, last_line_);
+      close();
+    }
+    return std::move(drafts_);
+  }
+
+ private:
+  enum class Part { none, question, options };
+
+  void start(std::string_view line, int number) {
+    open_ = Draft{number, std::string(line)};
+    part_ = Part::question;
+    last_line_ = number;
+  }
+
+  void add(const AikenOption& option, int number) {
+    part_ = Part::options;
+    if (option.index == static_cast<int>(open_.options.size())) {
+      if (open_.problem == DraftProblem::none) open_.options.emplace_back(option.text);
+    } else {
+      mark(DraftProblem::unexpected_line, number);
+    }
+  }
+
+  void mark(DraftProblem problem, int detail) {
+    if (open_.problem != DraftProblem::none) return;
+    open_.problem = problem;
+    open_.detail = detail;
+  }
+
+  void close() {
+    drafts_.push_back(std::move(open_));
+    part_ = Part::none;
+  }
+
+  std::vector<Draft> drafts_{};
+  Draft open_{};
+  Part part_{Part::none};
+  int last_line_{};
+};
+
+bool is_answer_word(std::string_view cell) {
+  const std::string word = ascii_lowered(trimmed(cell));
+  for (std::string_view part : {"answer", "答案", "正确"}) {
+    if (word.find(part) != std::string::npos) return true;
+  }
+  return word == "key" || word == "correct";
 }
 
 }  // namespace
 
-std::vector<Draft> read_table(std::string_view text, Delimiter delimiter) {
-  std::vector<Draft> drafts;
-  TableRows rows(drafts);
-  Parser parser(delimiter);
-  for_each_line(text, [&](std::string_view line, int number) {
-    rows.line_starts(line, number);
-    parser.parse(line, rows);
-  });
-  parser.finish(rows);
-  return drafts;
+bool is_header(const Draft& draft) {
+  if (draft.problem != DraftProblem::none || draft.options.size() != kOptions) return false;
+  for (const std::string& option : draft.options) {
+    if (option == draft.answer) return false;
+  }
+  return is_answer_word(draft.answer);
+}
+
+Table read_table(std::string_view text, Delimiter delimiter) {
+  Table table;
+  TableReader reader(text, delimiter);
+  std::size_t columns = kQuestionColumns;
+  bool first = true;
+  while (!reader.at_end()) {
+    TableRow row = reader.next_row();
+    while (!row.cells.empty() && row.cells.back().empty()) row.cells.pop_back();
+    if (row.cells.empty() && row.problem == DraftProblem::none) continue;
+    if (std::exchange(first, false) && take_header(row, table)) {
+      columns = std::max(columns, row.cells.size());
+      continue;
+    }
+    table.drafts.push_back(draft_of(row, columns));
+  }
+  return table;
 }
 
 std::vector<Draft> read_aiken(std::string_view text) {
-  std::vector<Draft> drafts;
-  Draft open;  // the question being read, when `is_open`
-  bool is_open = false;
-  auto close = [&](DraftProblem problem) {
-    if (open.problem == DraftProblem::none) open.problem = problem;
-    drafts.push_back(std::move(open));
-    is_open = false;
-  };
-  for_each_line(text, [&](std::string_view raw, int number) {
-    const std::string_view line = trimmed(without_line_end(raw));
-    if (line.empty()) {
-      if (is_open) close(DraftProblem::no_answer_line);
-    } else if (!is_open) {
-      open = Draft{number, std::string(line)};
-      is_open = true;
-    } else if (auto letter = aiken_answer(line)) {
-      settle_answer(open, *letter);
-      close(DraftProblem::none);
-    } else if (open.problem != DraftProblem::none) {
-      // The rest of a broken question, up to its ANSWER line or a blank line.
-    } else if (auto option = aiken_option(line);
-               option && option->first == 'A' + static_cast<int>(open.options.size())) {
-      open.options.emplace_back(option->second);
-    } else {
-      open.problem = DraftProblem::unexpected_line;
-      open.detail = number;
-    }
+  AikenReader reader;
+  for_each_line(text, [&](std::string_view line, int number) {
+    reader.take(trimmed(without_line_end(line)), number);
   });
-  if (is_open) close(DraftProblem::no_answer_line);
-  return drafts;
+  return reader.finish();
 }
 
 }  // namespace quiz::import

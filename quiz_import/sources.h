@@ -9,6 +9,7 @@
 // make_question → six-line files, each checked with the checker of question_files/ before it is
 // written.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,12 +19,13 @@ namespace quiz::import {
 enum class DraftProblem {
   none,
   line_break_in_cell,    // a quoted cell holds a line break: it cannot become one line
+  unclosed_quote,        // a quote opened here is never closed: it takes in `detail` lines
   too_few_columns,       // `detail` cells with text; six are needed
   too_many_columns,      // a cell with text after the sixth (often a comma left unquoted)
   unexpected_line,       // Aiken: line `detail` is neither the next option nor the ANSWER line
-  no_answer_line,        // Aiken: no "ANSWER:" line ends the question
+  no_answer_line,        // Aiken: no "ANSWER:" line ends the question, which ends on `detail`
   option_count,          // Aiken: `detail` options; the quiz has four
-  answer_not_an_option,  // Aiken: the letter after ANSWER: names none of the options
+  answer_not_an_option,  // Aiken: the letter after ANSWER: on line `detail` names no option
 };
 
 struct Draft {
@@ -32,19 +34,41 @@ struct Draft {
   std::vector<std::string> options{};
   std::string answer{};  // an option's text or its letter
   DraftProblem problem{DraftProblem::none};
-  int detail{};  // too_few_columns and option_count: the count; unexpected_line: the line
+  int detail{};  // see DraftProblem
 };
 
 enum class Delimiter : char { comma = ',', tab = '\t' };
 
-// Rows of an RFC 4180 table, parsed by libcsv: quoted cells may hold the delimiter, quotes ("")
-// and line breaks. Cells are kept exactly, spaces included. Rows whose cells are all empty (a
-// spreadsheet's blank rows) give no draft.
-std::vector<Draft> read_table(std::string_view text, Delimiter delimiter);
+// A column after the sixth that the header names; its cells are not part of a question.
+struct IgnoredColumn {
+  int number{};  // from 1
+  std::string name{};
+};
 
-// Aiken questions: a question line, options "A." or "A)" and a space, in order from A, then
-// "ANSWER: X". Blank lines separate questions. Surrounding spaces of each line are dropped, as
-// Moodle drops them.
+struct Table {
+  std::optional<int> header_line{};
+  std::vector<IgnoredColumn> ignored_columns{};
+  std::vector<Draft> drafts{};
+};
+
+// A row is a header when it has the six cells of a question, its answer cell names no option and
+// is a word for "answer" ("Answer", "Correct answer", "Key", "答案", "正确答案", ...).
+bool is_header(const Draft& draft);
+
+// Rows of a table as spreadsheets write and read it (RFC 4180): a cell that starts with a quote
+// may hold the delimiter, quotes ("") and line breaks up to its closing quote. A quote anywhere
+// else is text, and so is a cell's opening quote when its closing quote is followed by more text
+// (`"Hamlet" by Shakespeare?`): that cell is read as it stands, up to the next delimiter. A
+// quote never closed is reported on its row, with the lines it takes in. Cells are kept exactly,
+// spaces included. Rows whose cells are all empty give no draft. The first row is the header
+// when is_header says so; columns after the sixth that it names are ignored in every row.
+Table read_table(std::string_view text, Delimiter delimiter);
+
+// Aiken questions as Moodle reads them, and a little more: a question line, options from A in
+// order ("A." or "A)", with or without a space, also full-width "Ａ．" and "A、"), then
+// "ANSWER: X", of which only the first letter counts ("B.", "B) Paris"), also "ANSWER：". Blank
+// lines are ignored and surrounding spaces dropped. A question without its ANSWER line ends where
+// a line that is not an option follows its options; that line starts the next question.
 std::vector<Draft> read_aiken(std::string_view text);
 
 }  // namespace quiz::import

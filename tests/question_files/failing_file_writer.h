@@ -24,6 +24,7 @@ enum class WriteStep {
   copy_extended_attributes,
   sync_file,
   sync_folder,
+  sync_file_system,
   close_file,
   rename,  // replace or place
 };
@@ -90,6 +91,9 @@ class FailingFileWriter final : public FileWriter {
   }
   int sync_folder(Handle folder) override {
     return failing(WriteStep::sync_folder) ? error_ : real_.sync_folder(folder);
+  }
+  int sync_file_system(Handle folder) override {
+    return failing(WriteStep::sync_file_system) ? error_ : real_.sync_file_system(folder);
   }
   int close(Handle handle) override {
     const int closed = real_.close(handle);  // a failing close still releases the file

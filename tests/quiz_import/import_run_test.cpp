@@ -117,6 +117,12 @@ TEST(ParseArguments, ReadsOptionsAndOneFile) {
   EXPECT_EQ(format_of_name("x.tab"), Format::tsv);
   EXPECT_EQ(format_of_name("moodle.txt"), Format::aiken);
   EXPECT_EQ(format_of_name("x.csv/q"), std::nullopt);
+  EXPECT_EQ(format_of_input("Unicode text.TXT", "\xFF\xFEQ\0"), Format::tsv);
+  EXPECT_EQ(format_of_input("moodle.txt", "Q\n"), Format::aiken);
+  EXPECT_EQ(foreign_file("PK\x03\x04\x14\0"), ForeignFile::workbook);
+  EXPECT_EQ(foreign_file("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0"), ForeignFile::old_workbook);
+  EXPECT_EQ(foreign_file("%PDF-1.7\n"), ForeignFile::pdf);
+  EXPECT_EQ(foreign_file("q,a,b,c,d,a\n"), ForeignFile::none);
 }
 
 TEST(ImportQuestions, SpreadsheetCsvInUtf8OrGbkGivesFilesThatCheckClean) {
@@ -190,8 +196,10 @@ TEST(ImportQuestions, AFolderThatCannotBeWrittenKeepsWhatItHolds) {
   const auto outcome = testing::check_as_nobody([&] {
     const ImportReport report = import_questions(kFiles, kWriter, "Q,a,b,c,d,a\nR,a,b,c,d,a\n",
                                                  Format::csv, into, Mode::write, Overwrite::yes);
-    return report.written.empty() && report.skipped.size() == 2 &&
-           report.skipped[0].reason == SkipReason::write_failed && exit_status(report) == 1;
+    return report.written.empty() && report.skipped.empty() && report.stop &&
+           report.stop->line == 1 &&
+           report.stop->write.failure == question_files::WriteFailure::create &&
+           exit_status(report) == 2;
   });
   chmod(into.c_str(), 0700);
   if (outcome == testing::AsNobody::cannot_drop_root) GTEST_SKIP() << "cannot become nobody";
@@ -202,7 +210,7 @@ TEST(ImportQuestions, AFolderThatCannotBeWrittenKeepsWhatItHolds) {
 
 // Whichever step of writing fails, the file already there keeps its bytes (or, when only the
 // folder could not be flushed after the rename, has the new ones whole), no temporary file is
-// left, and the question is reported as skipped, which makes the run fail.
+// left, and the import stops with the reason.
 TEST(ImportQuestions, AWriteThatFailsAtAnyStepIsReportedAndLosesNothing) {
   using question_files::WriteStep;
   const std::string old = "Q\r\na\r\nb\r\nc\r\nd\r\nb\r\n";
@@ -216,15 +224,15 @@ TEST(ImportQuestions, AWriteThatFailsAtAnyStepIsReportedAndLosesNothing) {
   };
   const Row rows[] = {
       {"write fails", WriteStep::write, EIO, old,
-       "skipped: cannot write beside {q}: Input/output error"},
+       "stopped: cannot write beside {q}: Input/output error"},
       {"disk full", WriteStep::write, ENOSPC, old,
-       "skipped: cannot write beside {q}: No space left on device"},
-      {"sync fails", WriteStep::sync_file, EIO, old,
-       "skipped: cannot flush to the disk beside {q}: Input/output error"},
+       "stopped: cannot write beside {q}: No space left on device"},
+      {"sync fails", WriteStep::sync_file_system, EIO, old,
+       "stopped: cannot flush to the disk beside {q}: Input/output error"},
       {"rename fails", WriteStep::rename, EXDEV, old,
-       "skipped: cannot put the new file in place of {q}: Invalid cross-device link"},
+       "stopped: cannot put the new file in place of {q}: Invalid cross-device link"},
       {"folder sync fails", WriteStep::sync_folder, EIO, imported,
-       "skipped: cannot flush the folder to the disk after writing {q}: Input/output error"},
+       "stopped: cannot flush the folder to the disk after writing {q}: Input/output error"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -241,9 +249,129 @@ TEST(ImportQuestions, AWriteThatFailsAtAnyStepIsReportedAndLosesNothing) {
     print_report(out, "q.csv", report, Mode::write, question_files::Language::english);
     std::string message = row.message;
     message.replace(message.find("{q}"), 3, path);
-    EXPECT_EQ(out.str().substr(0, out.str().find('\n')), "q.csv:1: " + message);
-    EXPECT_EQ(exit_status(report), 1);
+    const std::size_t stop_line = out.str().find("q.csv:1: stopped");
+    ASSERT_NE(stop_line, std::string::npos) << out.str();
+    EXPECT_EQ(out.str().substr(stop_line, out.str().find('\n', stop_line) - stop_line),
+              "q.csv:1: " + message);
+    EXPECT_EQ(exit_status(report), 2);
   }
+}
+
+// A failure at any step of any file of a batch leaves each question file whole or absent, and no
+// temporary file; the questions it did not write are named by the line where it stopped.
+TEST(ImportQuestions, AFailureAtAnyStepOfABatchLeavesOnlyWholeFiles) {
+  using question_files::WriteStep;
+  const std::string input = "Q1,a,b,c,d,a\nQ2,a,b,c,d,b\nQ3,a,b,c,d,c\n";
+  const std::set<std::string> whole = {"Q1\r\na\r\nb\r\nc\r\nd\r\na\r\n",
+                                       "Q2\r\na\r\nb\r\nc\r\nd\r\nb\r\n",
+                                       "Q3\r\na\r\nb\r\nc\r\nd\r\nc\r\n"};
+  for (const WriteStep step :
+       {WriteStep::open_folder, WriteStep::create_temporary, WriteStep::write,
+        WriteStep::keep_attributes, WriteStep::close_file, WriteStep::sync_file_system,
+        WriteStep::rename, WriteStep::sync_folder}) {
+    for (int occurrence = 1; occurrence <= 3; ++occurrence) {
+      SCOPED_TRACE(::testing::Message()
+                   << "step " << static_cast<int>(step) << ", call " << occurrence);
+      TempFolder folder;
+      const std::string into = folder.path().string();
+      question_files::FailingFileWriter writer;
+      writer.fail(step, EIO, occurrence);
+      const ImportReport report =
+          import_questions(kFiles, writer, input, Format::csv, into, Mode::write, Overwrite::no);
+      std::set<std::string> names;
+      for (const std::string& name : names_in(into)) {
+        EXPECT_TRUE(whole.contains(testing::file_bytes(into + "/" + name))) << name;
+        names.insert(name);
+      }
+      std::set<std::string> reported;
+      for (const Written& written : report.written) {
+        reported.insert(written.path.substr(into.size() + 1));
+      }
+      EXPECT_EQ(names, reported) << "every file there is reported written, and only those";
+      EXPECT_EQ(exit_status(report), report.stop ? 2 : 0);
+      if (!report.stop) {
+        EXPECT_EQ(report.written.size(), 3u);
+      }
+    }
+  }
+}
+
+// Where the questions cannot go, the import stops at once with the reason, written or not.
+TEST(ImportQuestions, AFolderThatIsNoFolderStopsTheImport) {
+  TempFolder folder;
+  const std::string file = folder.write("file", "x");
+  struct Row {
+    const char* name;
+    std::string into;
+  };
+  const Row rows[] = {{"a file", file}, {"a path under a file", file + "/sub"}};
+  for (const Row& row : rows) {
+    for (const Mode mode : {Mode::write, Mode::dry_run}) {
+      SCOPED_TRACE(row.name);
+      const ImportReport report = import_questions(kFiles, kWriter, "Q,a,b,c,d,a\nR,a,b,c,d,a\n",
+                                                   Format::csv, row.into, mode, Overwrite::no);
+      ASSERT_TRUE(report.stop);
+      EXPECT_EQ(report.stop->line, 1);
+      EXPECT_TRUE(report.written.empty());
+      EXPECT_EQ(exit_status(report), 2);
+    }
+  }
+  ASSERT_EQ(chmod(folder.path().c_str(), 0600), 0);
+  const auto outcome = testing::check_as_nobody([&] {
+    const ImportReport report =
+        import_questions(kFiles, kWriter, "Q,a,b,c,d,a\n", Format::csv, folder.path().string(),
+                         Mode::dry_run, Overwrite::no);
+    return report.stop && report.stop->read == ReadResult::cannot_open && exit_status(report) == 2;
+  });
+  chmod(folder.path().c_str(), 0700);
+  if (outcome == testing::AsNobody::cannot_drop_root) GTEST_SKIP() << "cannot become nobody";
+  EXPECT_EQ(outcome, testing::AsNobody::passed);
+}
+
+TEST(ImportQuestions, EveryItemIsNamedAndTheSameQuestionMakesOneFile) {
+  TempFolder folder;
+  const std::string into = folder.path().string();
+  const ImportReport report =
+      import_questions(kFiles, kWriter, "1+1=?,1,2,3,4,5\nQ,a,b,c,d,a\nQ,a,b,c,d,a\n", Format::csv,
+                       into, Mode::write, Overwrite::no);
+  EXPECT_FALSE(report.header_line);
+  ASSERT_EQ(report.written.size(), 1u);
+  ASSERT_EQ(report.skipped.size(), 2u);
+  EXPECT_EQ(report.skipped[0].line, 1);
+  EXPECT_EQ(report.skipped[0].reason, SkipReason::answer_not_found);
+  EXPECT_EQ(report.skipped[1].line, 3);
+  EXPECT_EQ(report.skipped[1].reason, SkipReason::already_there);
+  EXPECT_EQ(report.skipped[1].path, into + "/Q.txt");
+  EXPECT_EQ(names_in(into), std::set<std::string>{"Q.txt"});
+  EXPECT_EQ(exit_status(report), 1);
+}
+
+// A long input is written in batches, each reported in the order of the input as it is settled.
+TEST(ImportQuestions, BatchesAreReportedInOrderAsTheyAreSettled) {
+  struct Recorder final : ImportWatcher {
+    std::vector<std::size_t> done;
+    bool in_order{true};
+    void settled(const ImportReport& report, std::size_t items_done, std::size_t) override {
+      done.push_back(items_done);
+      for (std::size_t i = 1; i < report.written.size(); ++i) {
+        in_order = in_order && report.written[i - 1].line < report.written[i].line;
+      }
+    }
+  };
+  std::string input;
+  for (int row = 1; row <= 1100; ++row) {
+    input += "Q" + std::to_string(row) + (row % 100 == 0 ? ",a,a,c,d,a\n" : ",a,b,c,d,a\n");
+  }
+  TempFolder folder;
+  Recorder recorder;
+  const ImportReport report =
+      import_questions(kFiles, kWriter, input, Format::csv, folder.path().string(), Mode::write,
+                       Overwrite::no, &recorder);
+  EXPECT_EQ(report.written.size(), 1089u);
+  EXPECT_EQ(report.skipped.size(), 11u);
+  EXPECT_EQ(names_in(folder.path().string()).size(), 1089u);
+  EXPECT_EQ(recorder.done, (std::vector<std::size_t>{500, 1000, 1100}));
+  EXPECT_TRUE(recorder.in_order);
 }
 
 // Import → the quiz loads the question → the right option is judged right, the others wrong.
@@ -260,6 +388,10 @@ TEST(ImportQuestions, TheQuizLoadsTheImportedQuestionAndJudgesItsAnswer) {
       {"GBK CSV", gbk("\xEF\xBB\xBF首都?,上海,广州,北京,深圳,D\r\n"), Format::csv, 3},
       {"TSV", "a, b?\tx\ty\tz\tw\tx\n", Format::tsv, 0},
       {"Aiken", "Q\nA) 1\nB) 2\nC) 3\nD) 4\nANSWER: C\n", Format::aiken, 2},
+      {"Aiken as Moodle takes it", "Q\n\nA)1\nB.2\n\nC. 3\nD. 4\nANSWER: B) 2\n", Format::aiken, 1},
+      {"CSV with a quote that opens no cell", "\"Hamlet\" by?,a,b,c,d,d\n", Format::csv, 3},
+      {"Excel's Unicode text", std::string("\xFF\xFEQ\0\t\0x\0\t\0y\0\t\0z\0\t\0w\0\t\0A\0", 24),
+       Format::tsv, 0},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

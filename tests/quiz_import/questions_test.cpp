@@ -50,7 +50,7 @@ TEST(MakeQuestion, SkipsWhatTheQuizWouldMisread) {
       {"letter beyond D", draft({"a", "b", "c", "d"}, "E"), SkipReason::answer_not_found, 0},
       {"letter of one option, text of another", draft({"B", "A", "C", "D"}, "A"),
        SkipReason::answer_ambiguous, 0},
-      {"two options the same", draft({"x", "x", "c", "d"}, "x"), SkipReason::check_finding, 0},
+      {"two options the same", draft({"x", "x", "c", "d"}, "x"), SkipReason::same_options, 2},
       {"an option of spaces alone", draft({"a", "  ", "c", "d"}, "a"), SkipReason::check_finding,
        0},
   };
@@ -61,6 +61,10 @@ TEST(MakeQuestion, SkipsWhatTheQuizWouldMisread) {
     EXPECT_EQ(std::get<Skip>(made).reason, row.reason);
     EXPECT_EQ(std::get<Skip>(made).field, row.field);
   }
+  const auto same = make_question(draft({"a", "x", "c", "x"}, "a"));
+  ASSERT_TRUE(std::holds_alternative<Skip>(same));
+  EXPECT_EQ(std::get<Skip>(same).field, 3);
+  EXPECT_EQ(std::get<Skip>(same).other_field, 5);
 }
 
 TEST(IsHeader, OnlyARowWhoseAnswerNamesNoOption) {
@@ -69,6 +73,7 @@ TEST(IsHeader, OnlyARowWhoseAnswerNamesNoOption) {
   EXPECT_FALSE(is_header(draft({"a", "b", "c", "d"}, "B")));
   EXPECT_FALSE(is_header(draft({"a", "b", "c", "d"}, "a")));
   EXPECT_FALSE(is_header({1, {}, {}, {}, DraftProblem::too_few_columns, 3}));
+  EXPECT_FALSE(is_header(draft({"1", "2", "3", "4"}, "5", "1+1=?")));  // a typo, not a header
 }
 
 TEST(FileNameFor, MakesASafeNameFromTheQuestion) {

@@ -65,20 +65,76 @@ TEST(ReadTable, ReadsSpreadsheetCsv) {
        {question(1, "q", {"a", "b", "c", "d"}, "a"), question(2, "r", {"a", "b", "c", "d"}, "b")}},
       {"too few cells", "q,a,b\n", {problem(1, P::too_few_columns, 3)}},
       {"a comma left unquoted", "1,000 or 2,000?,a,b,c,d,a\n", {problem(1, P::too_many_columns)}},
-      {"a quote never closed swallows the rest",
+      {"a quote never closed is reported with the lines it takes in",
        "\"q,a,b,c,d,a\nr,a,b,c,d,a\n",
-       {problem(1, P::line_break_in_cell)}},
+       {problem(1, P::unclosed_quote, 2)}},
+      {"the rows before a quote never closed are kept",
+       "q,a,b,c,d,a\r\nr,\"a,b,c,d,a\r\ns,a,b",
+       {question(1, "q", {"a", "b", "c", "d"}, "a"), problem(2, P::unclosed_quote, 2)}},
+      {"text after a closing quote makes the quotes text, and takes in no row",
+       "\"Hamlet\" by Shakespeare?,a,b,c,d,a\nr,a,b,c,d,b\n",
+       {question(1, "\"Hamlet\" by Shakespeare?", {"a", "b", "c", "d"}, "a"),
+        question(2, "r", {"a", "b", "c", "d"}, "b")}},
+      {"a quote inside a cell is text",
+       "5\" screen?,a\"b,b,c,d,a\"b\n",
+       {question(1, "5\" screen?", {"a\"b", "b", "c", "d"}, "a\"b")}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    EXPECT_EQ(read_table(row.input, Delimiter::comma), row.drafts);
+    EXPECT_EQ(read_table(row.input, Delimiter::comma).drafts, row.drafts);
+  }
+}
+
+TEST(ReadTable, TakesTheFirstRowForAHeaderOnlyWhenItLooksLikeOne) {
+  struct HeaderRow {
+    const char* name;
+    std::string input;
+    std::optional<int> header_line;
+    std::vector<std::string> ignored;  // "7 解析": a column's number and name
+    std::vector<Draft> drafts;
+  };
+  const Draft q2 = question(2, "q", {"a", "b", "c", "d"}, "a");
+  const HeaderRow rows[] = {
+      {"Chinese header", "题目,选项A,选项B,选项C,选项D,答案\nq,a,b,c,d,a\n", 1, {}, {q2}},
+      {"English header", "Question,A,B,C,D,Correct answer\nq,a,b,c,d,a\n", 1, {}, {q2}},
+      {"a first row whose answer is a typo is a question",
+       "1+1=?,1,2,3,4,5\nq,a,b,c,d,a\n",
+       {},
+       {},
+       {question(1, "1+1=?", {"1", "2", "3", "4"}, "5"), q2}},
+      {"a first row whose answer has a trailing space is a question",
+       "首都?,北京,上海,广州,深圳,北京 \n",
+       {},
+       {},
+       {question(1, "首都?", {"北京", "上海", "广州", "深圳"}, "北京 ")}},
+      {"a column the header names is ignored",
+       "题目,A,B,C,D,答案,解析\nq,a,b,c,d,a,因为\n",
+       1,
+       {"7 解析"},
+       {q2}},
+      {"a cell past the columns the header names is too many",
+       "题目,A,B,C,D,答案,解析\nq,a,b,c,d,a,因为,x\n",
+       1,
+       {"7 解析"},
+       {problem(2, P::too_many_columns)}},
+  };
+  for (const HeaderRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    const Table table = read_table(row.input, Delimiter::comma);
+    EXPECT_EQ(table.header_line, row.header_line);
+    std::vector<std::string> ignored;
+    for (const IgnoredColumn& column : table.ignored_columns) {
+      ignored.push_back(std::to_string(column.number) + " " + column.name);
+    }
+    EXPECT_EQ(ignored, row.ignored);
+    EXPECT_EQ(table.drafts, row.drafts);
   }
 }
 
 TEST(ReadTable, ReadsTsvWithEmptyCellsInPlace) {
-  EXPECT_EQ(read_table("q\ta, b\t\tc\td\tc\r\n", Delimiter::tab),
+  EXPECT_EQ(read_table("q\ta, b\t\tc\td\tc\r\n", Delimiter::tab).drafts,
             std::vector<Draft>{question(1, "q", {"a, b", "", "c", "d"}, "c")});
-  EXPECT_EQ(read_table("\"a\tb\"\t1\t2\t3\t4\t1\n", Delimiter::tab),
+  EXPECT_EQ(read_table("\"a\tb\"\t1\t2\t3\t4\t1\n", Delimiter::tab).drafts,
             std::vector<Draft>{question(1, "a\tb", {"1", "2", "3", "4"}, "1")});
 }
 
@@ -101,14 +157,38 @@ TEST(ReadAiken, ReadsQuestionsAndNamesWhatIsWrong) {
        {problem(1, P::unexpected_line, 3)}},
       {"no ANSWER line before the blank line",
        "Q\nA. 1\nB. 2\nC. 3\nD. 4\n\n",
-       {problem(1, P::no_answer_line)}},
-      {"no ANSWER line at the end", "Q\nA. 1\nB. 2\nC. 3\nD. 4", {problem(1, P::no_answer_line)}},
+       {problem(1, P::no_answer_line, 5)}},
+      {"no ANSWER line at the end",
+       "Q\nA. 1\nB. 2\nC. 3\nD. 4",
+       {problem(1, P::no_answer_line, 5)}},
       {"answer letter beyond D",
        "Q\nA. 1\nB. 2\nC. 3\nD. 4\nANSWER: E\n",
-       {problem(1, P::answer_not_an_option)}},
+       {problem(1, P::answer_not_an_option, 6)}},
       {"answer that is not a letter",
        "Q\nA. 1\nB. 2\nC. 3\nD. 4\nANSWER: 1\n",
-       {problem(1, P::answer_not_an_option)}},
+       {problem(1, P::answer_not_an_option, 6)}},
+      {"a word after ANSWER: is not its first letter",
+       "Q\nA. Berlin\nB. 2\nC. 3\nD. 4\nANSWER: Berlin\n",
+       {problem(1, P::answer_not_an_option, 6)}},
+      {"blank lines inside a question are ignored",
+       "Q\n\nA. 1\nB. 2\n\nC. 3\nD. 4\n\nANSWER: B\n",
+       {question(1, "Q", {"1", "2", "3", "4"}, "2")}},
+      {"options without a space after the letter",
+       "Q\nA)Berlin\nB.Paris\nC)Rome\nD.Oslo\nANSWER: B\n",
+       {question(1, "Q", {"Berlin", "Paris", "Rome", "Oslo"}, "Paris")}},
+      {"only the first letter after ANSWER: counts",
+       "Q\nA. 1\nB. 2\nC. 3\nD. 4\nANSWER: B.\n\nR\nA. x\nB. Paris\nC. y\nD. z\nANSWER: B) Paris\n",
+       {question(1, "Q", {"1", "2", "3", "4"}, "2"),
+        question(8, "R", {"x", "Paris", "y", "z"}, "Paris")}},
+      {"full-width letters, marks and colon, and 、",
+       "题\nＡ．一\nＢ）二\nC、三\nD．四\nANSWER：Ｃ\n",
+       {question(1, "题", {"一", "二", "三", "四"}, "三")}},
+      {"an empty option is kept for the question to name",
+       "Q\nA. 1\nB.\nC. 3\nD. 4\nANSWER: A\n",
+       {question(1, "Q", {"1", "", "3", "4"}, "1")}},
+      {"a question without an ANSWER line does not take in the next one",
+       "Q\nA. 1\nB. 2\nC. 3\nD. 4\nR\nA. 5\nB. 6\nC. 7\nD. 8\nANSWER: D\n",
+       {problem(1, P::no_answer_line, 5), question(6, "R", {"5", "6", "7", "8"}, "8")}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

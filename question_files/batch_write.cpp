@@ -1,0 +1,68 @@
+#include "question_files/batch_write.h"
+
+#include <cerrno>
+
+namespace quiz::question_files {
+
+BatchWrite::BatchWrite(FileWriter& writer, const std::string& folder, Overwrite overwrite)
+    : writer_(writer),
+      folder_(writer.open_folder(folder, FolderLink::follow)),
+      overwrite_(overwrite) {}
+
+BatchWrite::~BatchWrite() {
+  if (folder_.error != 0) return;
+  remove_unplaced();
+  writer_.close(folder_.handle);
+}
+
+void BatchWrite::remove_unplaced() {
+  for (const std::string& temporary : temporaries_) {
+    if (!temporary.empty()) writer_.remove(folder_.handle, temporary);
+  }
+  temporaries_.clear();
+}
+
+WriteResult BatchWrite::stage(std::string_view bytes) {
+  if (folder_.error != 0) return {WriteFailure::create, folder_.error};
+  const FileWriter::Temporary temporary = writer_.create_temporary(folder_.handle);
+  if (temporary.error != 0) return {WriteFailure::create, temporary.error};
+  temporaries_.push_back(temporary.name);
+  WriteResult result;
+  if (const int error = writer_.write(temporary.handle, bytes)) {
+    result = {WriteFailure::write, error};
+  } else if (const int kept =
+                 writer_.keep_attributes(temporary.handle, writer_.new_file_attributes())) {
+    result = {WriteFailure::flush, kept};
+  }
+  if (const int closed = writer_.close(temporary.handle); closed != 0 && result.ok()) {
+    result = {WriteFailure::flush, closed};
+  }
+  return result;
+}
+
+WriteResult BatchWrite::flush() {
+  if (const int error = writer_.sync_file_system(folder_.handle)) {
+    return {WriteFailure::flush, error};
+  }
+  return {};
+}
+
+WriteResult BatchWrite::place(std::size_t staged, const std::string& name) {
+  std::string& temporary = temporaries_.at(staged);
+  const int error = overwrite_ == Overwrite::yes ? writer_.replace(folder_.handle, temporary, name)
+                                                 : writer_.place(folder_.handle, temporary, name);
+  if (error == EEXIST && overwrite_ == Overwrite::no) return {WriteFailure::exists, error};
+  if (error != 0) return {WriteFailure::rename, error};
+  temporary.clear();
+  return {};
+}
+
+WriteResult BatchWrite::finish() {
+  remove_unplaced();
+  if (const int error = writer_.sync_folder(folder_.handle)) {
+    return {WriteFailure::sync_folder, error};
+  }
+  return {};
+}
+
+}  // namespace quiz::question_files

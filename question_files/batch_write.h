@@ -1,0 +1,44 @@
+#pragma once
+// Writing many new files into one folder with one flush of the disk for all of them, so that
+// thousands of questions take seconds, not minutes, and a crash at any moment still leaves each
+// file whole or absent: every file is first written under a temporary name (`stage`), then the
+// whole file system is flushed once (`flush`), and only then does each take its name by a rename
+// (`place`), after which the folder is flushed once (`finish`). Temporary files that never took
+// a name are removed when the BatchWrite goes. Every step goes through a FileWriter.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "question_files/file_writer.h"
+#include "question_files/safe_write.h"
+
+namespace quiz::question_files {
+
+class BatchWrite final {
+ public:
+  BatchWrite(FileWriter& writer, const std::string& folder, Overwrite overwrite);
+  ~BatchWrite();
+  BatchWrite(const BatchWrite&) = delete;
+  BatchWrite& operator=(const BatchWrite&) = delete;
+
+  // Writes `bytes` to a new temporary file; the n-th staged file is `staged` n - 1 in `place`.
+  WriteResult stage(std::string_view bytes);
+  // Makes every staged file last on the disk.
+  WriteResult flush();
+  // Gives the staged file `staged` the plain name `name` in the folder: `exists` when the name
+  // is taken and Overwrite::no, and the file stays staged for another name.
+  WriteResult place(std::size_t staged, const std::string& name);
+  // Makes the names last, and forgets the staged files: the next one staged is 0 again.
+  WriteResult finish();
+
+ private:
+  void remove_unplaced();
+
+  FileWriter& writer_;
+  FileWriter::Opened folder_;
+  Overwrite overwrite_;
+  std::vector<std::string> temporaries_{};  // empty once placed
+};
+
+}  // namespace quiz::question_files
