@@ -1,6 +1,7 @@
 #include "support/gb18030.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -25,7 +26,11 @@ void copy_ascii(const Byte*& in, const Byte* end, Unit*& out, Unit* out_end) {
     std::uint64_t eight;
     std::memcpy(&eight, in, 8);
     if ((eight & kHighBits) != 0) break;
-    std::copy(in, in + 8, out);
+    if constexpr (sizeof(Unit) == 1) {
+      std::memcpy(out, &eight, 8);
+    } else {
+      std::copy(in, in + 8, out);
+    }
     in += 8;
     out += 8;
   }
@@ -72,6 +77,18 @@ Utf8Character read_utf8(const Byte* in, const Byte* end) {
     return {0, 0, Stop::invalid};
   }
   return {character, length, Stop::input_end};
+}
+
+// The common case on its own, for speed: a well-formed three-byte UTF-8 character (most Chinese
+// characters) that has a two-byte code. That code, or 0 for every other case.
+std::uint16_t two_byte_code_of_three_byte_utf8(const Byte* in, const Byte* end) {
+  if ((in[0] & 0xF0) != 0xE0 || end - in < 3 || !is_continuation(in[1]) ||
+      !is_continuation(in[2])) {
+    return 0;
+  }
+  const char32_t character = (in[0] & 0x0F) << 12 | (in[1] & 0x3F) << 6 | (in[2] & 0x3F);
+  if (character < 0x800 || (character >= 0xD800 && character <= 0xDFFF)) return 0;
+  return kTwoByteCodes[character];
 }
 
 // The four-byte code index of a character of the basic plane that has no two-byte code.
@@ -129,6 +146,29 @@ char* put_gb18030(char32_t character, char* out) {
   return out + 4;
 }
 
+inline char* write_utf8(char32_t character, char* out) {
+  if (character < 0x80) {
+    *out = static_cast<char>(character);
+    return out + 1;
+  }
+  if (character < 0x800) {
+    out[0] = static_cast<char>(0xC0 | character >> 6);
+    out[1] = static_cast<char>(0x80 | (character & 0x3F));
+    return out + 2;
+  }
+  if (character < 0x10000) {
+    out[0] = static_cast<char>(0xE0 | character >> 12);
+    out[1] = static_cast<char>(0x80 | (character >> 6 & 0x3F));
+    out[2] = static_cast<char>(0x80 | (character & 0x3F));
+    return out + 3;
+  }
+  out[0] = static_cast<char>(0xF0 | character >> 18);
+  out[1] = static_cast<char>(0x80 | (character >> 12 & 0x3F));
+  out[2] = static_cast<char>(0x80 | (character >> 6 & 0x3F));
+  out[3] = static_cast<char>(0x80 | (character & 0x3F));
+  return out + 4;
+}
+
 char16_t* put_unit(char32_t character, char16_t* out) {
   if (character < 0x10000) {
     *out = static_cast<char16_t>(character);
@@ -140,7 +180,7 @@ char16_t* put_unit(char32_t character, char16_t* out) {
   return out + 2;
 }
 
-char* put_unit(char32_t character, char* out) { return put_utf8(character, out); }
+char* put_unit(char32_t character, char* out) { return write_utf8(character, out); }
 
 // A GB18030 character read: its character and length, or why there is none.
 struct Gb18030Character {
@@ -152,6 +192,37 @@ struct Gb18030Character {
 bool is_digit(Byte byte) { return byte >= '0' && byte <= '9'; }
 bool is_multi_byte_lead(Byte byte) { return byte >= 0x81 && byte <= 0xFE; }
 
+// The common case on its own, for speed: a valid two-byte code. Its character in UTF-8 as
+// kTwoByteUtf8 holds it, or 0 for every other case.
+std::uint32_t utf8_of_two_byte_code(const Byte* in, const Byte* end) {
+  if (!is_multi_byte_lead(in[0]) || end - in < 2 || in[1] < 0x40) return 0;
+  return kTwoByteUtf8[(in[0] - 0x81) * 192 + (in[1] - 0x40)];
+}
+
+std::size_t packed_utf8_length(std::uint32_t utf8) { return (utf8 & 0xFF) >= 0xE0 ? 3 : 2; }
+
+char32_t character_of_packed_utf8(std::uint32_t utf8) {
+  if (packed_utf8_length(utf8) == 2) return (utf8 & 0x1F) << 6 | (utf8 >> 8 & 0x3F);
+  return (utf8 & 0x0F) << 12 | (utf8 >> 8 & 0x3F) << 6 | (utf8 >> 16 & 0x3F);
+}
+
+// Writes a character of a two-byte code, given as kTwoByteUtf8 holds it. In UTF-8 that is the
+// table's bytes as they are, stored at once where the byte order allows: the fourth byte written
+// lies within the room every character is given, and the next character overwrites it.
+char* put_two_byte_character(std::uint32_t utf8, char* out) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(out, &utf8, 4);
+  } else {
+    for (int i = 0; i < 3; ++i) out[i] = static_cast<char>(utf8 >> (8 * i) & 0xFF);
+  }
+  return out + packed_utf8_length(utf8);
+}
+
+char16_t* put_two_byte_character(std::uint32_t utf8, char16_t* out) {
+  *out = static_cast<char16_t>(character_of_packed_utf8(utf8));
+  return out + 1;
+}
+
 // The multi-byte GB18030 character at `in`, as glibc 2.41 reads it: the second byte says whether
 // it has two bytes or four, and all of them must be there before the rest is looked at.
 Gb18030Character read_gb18030(const Byte* in, const Byte* end) {
@@ -159,9 +230,9 @@ Gb18030Character read_gb18030(const Byte* in, const Byte* end) {
   if (end - in < 2) return {0, 0, Stop::cut_off};
   const Byte second = in[1];
   if (second >= 0x40) {
-    const char16_t character = kTwoByteCharacters[(in[0] - 0x81) * 192 + (second - 0x40)];
-    if (character == 0) return {0, 0, Stop::invalid};
-    return {character, 2, Stop::input_end};
+    const std::uint32_t utf8 = utf8_of_two_byte_code(in, end);
+    if (utf8 == 0) return {0, 0, Stop::invalid};
+    return {character_of_packed_utf8(utf8), 2, Stop::input_end};
   }
   if (!is_digit(second)) return {0, 0, Stop::invalid};
   if (end - in < 4) return {0, 0, Stop::cut_off};
@@ -188,6 +259,11 @@ Progress decode(std::string_view gb18030, Unit* const out, std::size_t out_size)
     if (static_cast<std::size_t>(out_end - at) < kRoom) return progress(Stop::output_full);
     if (*in < 0x80) {
       copy_ascii(in, end, at, out_end);
+      continue;
+    }
+    if (const std::uint32_t utf8 = utf8_of_two_byte_code(in, end); utf8 != 0) {
+      at = put_two_byte_character(utf8, at);
+      in += 2;
       continue;
     }
     const Gb18030Character read = read_gb18030(in, end);
@@ -217,6 +293,13 @@ Progress utf8_to_gb18030(std::string_view utf8, char* const out, std::size_t out
       copy_ascii(in, end, at, out_end);
       continue;
     }
+    if (const std::uint16_t code = two_byte_code_of_three_byte_utf8(in, end); code != 0) {
+      at[0] = static_cast<char>(code >> 8);
+      at[1] = static_cast<char>(code & 0xFF);
+      at += 2;
+      in += 3;
+      continue;
+    }
     const Utf8Character read = read_utf8(in, end);
     if (read.length == 0) return progress(read.stop);
     char* const next = put_gb18030(read.character, at);
@@ -235,27 +318,6 @@ Progress gb18030_to_utf16(std::string_view gb18030, char16_t* out, std::size_t o
   return decode(gb18030, out, out_size);
 }
 
-char* put_utf8(char32_t character, char* out) {
-  if (character < 0x80) {
-    *out = static_cast<char>(character);
-    return out + 1;
-  }
-  if (character < 0x800) {
-    out[0] = static_cast<char>(0xC0 | character >> 6);
-    out[1] = static_cast<char>(0x80 | (character & 0x3F));
-    return out + 2;
-  }
-  if (character < 0x10000) {
-    out[0] = static_cast<char>(0xE0 | character >> 12);
-    out[1] = static_cast<char>(0x80 | (character >> 6 & 0x3F));
-    out[2] = static_cast<char>(0x80 | (character & 0x3F));
-    return out + 3;
-  }
-  out[0] = static_cast<char>(0xF0 | character >> 18);
-  out[1] = static_cast<char>(0x80 | (character >> 12 & 0x3F));
-  out[2] = static_cast<char>(0x80 | (character >> 6 & 0x3F));
-  out[3] = static_cast<char>(0x80 | (character & 0x3F));
-  return out + 4;
-}
+char* put_utf8(char32_t character, char* out) { return write_utf8(character, out); }
 
 }  // namespace quiz::gb18030

@@ -19,9 +19,11 @@ namespace quiz::gb18030 {
 extern const std::uint16_t kTwoByteCodes[0x10000];
 
 // The character of each two-byte code at (first - 0x81) * 192 + (second - 0x40), or 0 when the
-// code is not valid.
+// code is not valid. The character is given in UTF-8, which the commonest conversion writes: two
+// or three bytes (all these characters lie between U+0080 and U+FFFF), the first in the lowest
+// byte of the value.
 inline constexpr std::size_t kTwoByteCodeCount = 126 * 192;
-extern const char16_t kTwoByteCharacters[kTwoByteCodeCount];
+extern const std::uint32_t kTwoByteUtf8[kTwoByteCodeCount];
 
 // A run of characters of the basic plane whose four-byte code indexes follow each other.
 struct FourByteRun {

@@ -194,8 +194,15 @@ void print_tables(const Tables& tables) {
          "#include \"support/gb18030_tables.h\"\n\n"
          "namespace quiz::gb18030 {\n\n";
   print_array(out, "const std::uint16_t kTwoByteCodes[0x10000]", tables.two_byte_codes);
-  print_array(out, "const char16_t kTwoByteCharacters[kTwoByteCodeCount]",
-              tables.two_byte_characters);
+  std::vector<std::uint32_t> utf8(kTwoByteCodeCount);
+  for (std::size_t at = 0; at < kTwoByteCodeCount; ++at) {
+    if (tables.two_byte_characters[at] == 0) continue;
+    const std::string bytes = quiz::testing::utf8_of(tables.two_byte_characters[at]);
+    for (std::size_t i = bytes.size(); i-- > 0;) {
+      utf8[at] = utf8[at] << 8 | static_cast<unsigned char>(bytes[i]);
+    }
+  }
+  print_array(out, "const std::uint32_t kTwoByteUtf8[kTwoByteCodeCount]", utf8);
   std::vector<FourByteRun> runs = tables.runs;
   out << "const std::size_t kFourByteRunCount = " << runs.size() << ";\n\n";
   print_runs(out, "kFourByteRunsByCharacter", runs);
