@@ -1,7 +1,6 @@
 #include "support/encoding.h"
 
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <set>
 #include <string>
@@ -9,30 +8,12 @@
 #include <vector>
 
 #include "quiz_check/text_scan.h"
+#include "tests/gb18030_reference.h"
 
 namespace quiz {
 namespace {
 
-// The UTF-8 form of a Unicode scalar value.
-std::string utf8_of(char32_t code) {
-  std::string bytes;
-  if (code < 0x80) {
-    bytes += static_cast<char>(code);
-  } else if (code < 0x800) {
-    bytes += static_cast<char>(0xC0 | (code >> 6));
-    bytes += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    bytes += static_cast<char>(0xE0 | (code >> 12));
-    bytes += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    bytes += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    bytes += static_cast<char>(0xF0 | (code >> 18));
-    bytes += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    bytes += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    bytes += static_cast<char>(0x80 | (code & 0x3F));
-  }
-  return bytes;
-}
+using testing::utf8_of;
 
 // GB18030 has a code for every character, so no valid UTF-8 may fail to convert, whatever the
 // version of the system's converter. Every character reads back as itself, which is what the
@@ -77,16 +58,7 @@ TEST(Utf8ToGb18030, CharactersThatShareACodeInSomeEditionStayApart) {
 
 // What the system's converter gives, or nothing.
 std::optional<Bytes> system_gb18030(const std::string& utf8) {
-  iconv_t converter = iconv_open("GB18030", "UTF-8");
-  char output[16];
-  char* in = const_cast<char*>(utf8.data());
-  std::size_t in_left = utf8.size();
-  char* out = output;
-  std::size_t out_left = sizeof output;
-  const std::size_t result = iconv(converter, &in, &in_left, &out, &out_left);
-  iconv_close(converter);
-  if (result == static_cast<std::size_t>(-1)) return std::nullopt;
-  return Bytes(output, out);
+  return testing::SystemConverter("GB18030", "UTF-8").convert(utf8);
 }
 
 // Where the system's converter has a code of its own for each of the characters the editions
