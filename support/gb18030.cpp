@@ -91,17 +91,23 @@ std::uint16_t two_byte_code_of_three_byte_utf8(const Byte* in, const Byte* end) 
   return kTwoByteCodes[character];
 }
 
+// The run that holds `value` among runs in the order of their `First` field, or nullptr.
+template <std::uint16_t FourByteRun::*First>
+const FourByteRun* run_holding(const FourByteRun* runs, std::uint32_t value) {
+  const FourByteRun* run =
+      std::upper_bound(runs, runs + kFourByteRunCount, value,
+                       [](std::uint32_t key, const FourByteRun& run) { return key < run.*First; });
+  if (run == runs) return nullptr;
+  --run;
+  return value - run->*First < run->length ? run : nullptr;
+}
+
 // The four-byte code index of a character of the basic plane that has no two-byte code.
 std::optional<std::uint32_t> basic_plane_index(char32_t character) {
-  const FourByteRun* const runs = kFourByteRunsByCharacter;
-  const FourByteRun* run = std::upper_bound(
-      runs, runs + kFourByteRunCount, character,
-      [](char32_t value, const FourByteRun& run) { return value < run.first_character; });
-  if (run == runs) return std::nullopt;
-  --run;
-  const std::uint32_t offset = character - run->first_character;
-  if (offset >= run->length) return std::nullopt;
-  return run->first_index + offset;
+  const FourByteRun* run =
+      run_holding<&FourByteRun::first_character>(kFourByteRunsByCharacter, character);
+  if (run == nullptr) return std::nullopt;
+  return run->first_index + (character - run->first_character);
 }
 
 // The character of a four-byte code index.
@@ -111,15 +117,9 @@ std::optional<char32_t> four_byte_character(std::uint32_t index) {
     if (offset >= 0x100000) return std::nullopt;
     return 0x10000 + offset;
   }
-  const FourByteRun* const runs = kFourByteRunsByIndex;
-  const FourByteRun* run = std::upper_bound(
-      runs, runs + kFourByteRunCount, index,
-      [](std::uint32_t value, const FourByteRun& run) { return value < run.first_index; });
-  if (run == runs) return std::nullopt;
-  --run;
-  const std::uint32_t offset = index - run->first_index;
-  if (offset >= run->length) return std::nullopt;
-  return run->first_character + offset;
+  const FourByteRun* run = run_holding<&FourByteRun::first_index>(kFourByteRunsByIndex, index);
+  if (run == nullptr) return std::nullopt;
+  return run->first_character + (index - run->first_index);
 }
 
 // Writes the GB18030 code of a character of U+0080 or above; nullptr when it has none.
@@ -146,7 +146,8 @@ char* put_gb18030(char32_t character, char* out) {
   return out + 4;
 }
 
-inline char* write_utf8(char32_t character, char* out) {
+// Writes a character in the output's form: UTF-8 here, UTF-16 below.
+char* put_unit(char32_t character, char* out) {
   if (character < 0x80) {
     *out = static_cast<char>(character);
     return out + 1;
@@ -179,8 +180,6 @@ char16_t* put_unit(char32_t character, char16_t* out) {
   out[1] = static_cast<char16_t>(0xDC00 + (character & 0x3FF));
   return out + 2;
 }
-
-char* put_unit(char32_t character, char* out) { return write_utf8(character, out); }
 
 // A GB18030 character read: its character and length, or why there is none.
 struct Gb18030Character {
@@ -318,6 +317,6 @@ Progress gb18030_to_utf16(std::string_view gb18030, char16_t* out, std::size_t o
   return decode(gb18030, out, out_size);
 }
 
-char* put_utf8(char32_t character, char* out) { return write_utf8(character, out); }
+char* put_utf8(char32_t character, char* out) { return put_unit(character, out); }
 
 }  // namespace quiz::gb18030

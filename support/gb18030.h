@@ -43,8 +43,7 @@ Progress utf8_to_gb18030(std::string_view utf8, char* out, std::size_t out_size)
 Progress gb18030_to_utf8(std::string_view gb18030, char* out, std::size_t out_size);
 Progress gb18030_to_utf16(std::string_view gb18030, char16_t* out, std::size_t out_size);
 
-// Writes the UTF-8 form of a Unicode scalar value at `out`, which must have room for four bytes
-// whatever the length of the form, and returns the byte after the form.
+// Writes the UTF-8 form of a Unicode scalar value at `out` and returns the byte after it.
 char* put_utf8(char32_t character, char* out);
 
 }  // namespace quiz::gb18030
