@@ -10,6 +10,9 @@
 //      against the same calls on a 1 KB buffer.
 //   6. 10,000 answers through check_answer, against 10,000 bare history appends on the same fake
 //      window.
+//   7. The codec alone on 50 MB of question text (mostly Chinese) in memory, UTF-8 to GB18030 and
+//      GB18030 to UTF-8, against glibc's iconv converting the same bytes; both write into a
+//      buffer already in memory.
 //
 //   core_bench [BENCHMARK FLAGS] [DATA FOLDER]
 //
@@ -35,6 +38,8 @@
 #include "question_bank/text_split.h"
 #include "quiz_window/check_answer.h"
 #include "quiz_window/load_question.h"
+#include "support/encoding.h"
+#include "support/gb18030.h"
 #include "support/random_source.h"
 #include "tests/fakes.h"
 
@@ -76,17 +81,31 @@ void list_and_read_one_file(benchmark::State& state, const QuestionFolder& files
 
 // ---- Figure 2: a large file into text -------------------------------------------------------
 
-void bare_iconv(benchmark::State& state, const std::string& bytes) {
+void bare_iconv(benchmark::State& state, const std::string& bytes, const char* to,
+                const char* from) {
   std::vector<char> output(2 * bytes.size());
   std::memset(output.data(), 1, output.size());
   for (auto _ : state) {
-    iconv_t converter = iconv_open("GB18030", "UTF-8");
+    iconv_t converter = iconv_open(to, from);
     char* in = const_cast<char*>(bytes.data());
     std::size_t in_left = bytes.size();
     char* out = output.data();
     std::size_t out_left = output.size();
     benchmark::DoNotOptimize(iconv(converter, &in, &in_left, &out, &out_left));
     iconv_close(converter);
+    benchmark::ClobberMemory();
+  }
+}
+
+// ---- Figure 7: the codec alone -----------------------------------------------------------------
+
+using CodecStep = gb18030::Progress (*)(std::string_view, char*, std::size_t);
+
+void codec_pass(benchmark::State& state, const std::string& bytes, CodecStep step) {
+  std::vector<char> output(2 * bytes.size() + gb18030::kMostBytesPerCharacter);
+  std::memset(output.data(), 1, output.size());
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(step(bytes, output.data(), output.size()));
     benchmark::ClobberMemory();
   }
 }
@@ -175,9 +194,10 @@ int main(int argc, char** argv) {
     const std::string measured = "2/file_to_text/" + label;
     const std::string floor = "2/iconv/" + label;
     benchmark::RegisterBenchmark(measured.c_str(), file_to_text, path)->UseRealTime();
-    benchmark::RegisterBenchmark(floor.c_str(), bare_iconv, std::cref(contents.back()))
+    benchmark::RegisterBenchmark(floor.c_str(), bare_iconv, std::cref(contents.back()), "GB18030",
+                                 "UTF-8")
         ->UseRealTime();
-    pairs.push_back({"2. file → text, " + label, measured, floor, 1.2});
+    pairs.push_back({"2. file → text, " + label, measured, floor, 1.0});
   }
 
   const quiz::Text large_buffer =
@@ -190,6 +210,25 @@ int main(int argc, char** argv) {
       ->UseRealTime();
   pairs.push_back(
       {"3. six pick_line, 50 MB vs 1 KB buffer", "3/pick_line/50 MB", "3/pick_line/1 KB", 1.5});
+
+  const std::string& utf8 = contents.back();
+  const std::string gb18030_text = *quiz::utf8_to_gb18030(utf8);
+  benchmark::RegisterBenchmark("7/codec/to GB18030", codec_pass, std::cref(utf8),
+                               &quiz::gb18030::utf8_to_gb18030)
+      ->UseRealTime();
+  benchmark::RegisterBenchmark("7/iconv/to GB18030", bare_iconv, std::cref(utf8), "GB18030",
+                               "UTF-8")
+      ->UseRealTime();
+  benchmark::RegisterBenchmark("7/codec/to UTF-8", codec_pass, std::cref(gb18030_text),
+                               &quiz::gb18030::gb18030_to_utf8)
+      ->UseRealTime();
+  benchmark::RegisterBenchmark("7/iconv/to UTF-8", bare_iconv, std::cref(gb18030_text), "UTF-8",
+                               "GB18030")
+      ->UseRealTime();
+  pairs.push_back({"7. codec, 50 MB UTF-8 → GB18030, vs iconv", "7/codec/to GB18030",
+                   "7/iconv/to GB18030", 0.5});
+  pairs.push_back(
+      {"7. codec, 50 MB GB18030 → UTF-8, vs iconv", "7/codec/to UTF-8", "7/iconv/to UTF-8", 0.5});
 
   benchmark::RegisterBenchmark("6/check_answer/fake", answers_through_check_answer)->UseRealTime();
   benchmark::RegisterBenchmark("6/add_item/fake", bare_history_appends)->UseRealTime();

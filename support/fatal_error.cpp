@@ -57,10 +57,6 @@ void raise_fatal_error(const Text& message, std::int32_t code, ErrorLocation loc
   show_and_exit([&] { return compose_fatal_error_text(message, code, location); });
 }
 
-void raise_plain_fatal_error(const char* ascii_text) {
-  show_and_exit([ascii_text] { return Text(ascii_text); });
-}
-
 bool fatal_error_raised() { return raised.load(); }
 
 void set_fatal_error_display(FatalErrorDisplay* display) {

@@ -38,11 +38,6 @@ Text compose_fatal_error_text(const Text& message, std::int32_t code, ErrorLocat
 // Marks the program as failing, shows the text and ends the process with kFatalErrorExitCode.
 [[noreturn]] void raise_fatal_error(const Text& message, std::int32_t code, ErrorLocation location);
 
-// The same for the one error that leaves no way to compose a text: the system cannot convert to
-// GB18030, so not even the box's own words can be made. `ascii_text` is shown alone, as it is;
-// ASCII reads the same in every encoding, so it needs no conversion.
-[[noreturn]] void raise_plain_fatal_error(const char* ascii_text);
-
 // True from the moment a fatal run-time error is raised: no action may run after that.
 bool fatal_error_raised();
 

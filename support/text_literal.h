@@ -10,7 +10,7 @@
 
 namespace quiz {
 
-// The GB18030 text of a UTF-8 literal; a fatal run-time error when the system cannot convert it.
+// The GB18030 text of a UTF-8 literal.
 Text fixed_text_from_utf8(std::string_view utf8);
 
 template <std::size_t Size>

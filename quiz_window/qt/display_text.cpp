@@ -6,12 +6,16 @@
 
 namespace quiz_qt {
 
-QString display_string(const quiz::Text& text) {
-  const std::string utf8 = quiz::gb18030_to_utf8_lossy(text);
-  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+// Decoded straight into the string's own storage: one allocation, no text in between.
+QString display_string(std::string_view text) {
+  QString shown(static_cast<qsizetype>(quiz::utf16_size_bound(text.size())), Qt::Uninitialized);
+  const std::size_t units =
+      quiz::gb18030_to_utf16_lossy(text, reinterpret_cast<char16_t*>(shown.data()));
+  shown.resize(static_cast<qsizetype>(units));
+  return shown;
 }
 
-QString display_lines(const quiz::Text& text) {
+QString display_lines(std::string_view text) {
   QString lines = display_string(text);
   lines.replace(QStringLiteral("\r\n"), QString(QChar::LineSeparator));
   lines.replace(QLatin1Char('\r'), QChar::LineSeparator);

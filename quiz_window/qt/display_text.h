@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <cstddef>
+#include <string_view>
 
 #include "support/text.h"
 
@@ -16,14 +17,16 @@ namespace quiz_qt {
 inline constexpr std::size_t kMostBytesShown = 16 * 1024;
 
 // The start of a text that a control shows: at most kMostBytesShown bytes of it.
-inline quiz::Text shown_part(const quiz::Text& text) { return text.substr(0, kMostBytesShown); }
+inline std::string_view shown_part(const quiz::Text& text) {
+  return std::string_view(text).substr(0, kMostBytesShown);
+}
 
 // The text as Unicode, line breaks left as they are.
-QString display_string(const quiz::Text& text);
+QString display_string(std::string_view text);
 
 // The text as Unicode with each CR LF, lone CR and lone LF turned into one line separator
 // (U+2028), which is how a caption that holds line breaks is drawn.
-QString display_lines(const quiz::Text& text);
+QString display_lines(std::string_view text);
 
 // What the user typed, as a text: GB18030, cut at a zero character if one was typed.
 quiz::Text text_from_typed(const QString& typed);

@@ -20,7 +20,6 @@
 #include "support/fatal_error.h"
 #include "support/one_based_array.h"
 #include "support/text_literal.h"
-#include "tests/missing_converter.h"
 #include "tests/temp_run_directory.h"
 
 namespace quiz_qt {
@@ -167,24 +166,6 @@ TEST(QtFatalErrorDisplayDeathTest, ShowsTheErrorBoxIgnoresTheWindowAndExitsWith2
     EXPECT_EXIT(raise_with_window_open(row.raise), ::testing::ExitedWithCode(255),
                 ::testing::HasSubstr(expected));
   }
-}
-
-// Without the converter the error box cannot be given its usual words; it still opens, with a
-// text that needs no conversion, and the process ends with 255 once it is dismissed.
-TEST(QtFatalErrorDisplayDeathTest, ShowsAMissingConverterInPlainText) {
-  auto raise = [] {
-    QtFatalErrorDisplay display;
-    quiz::set_fatal_error_display(&display);
-    BoxWatcher watcher([](const SeenBox& box) {
-      std::fprintf(stderr, "icon=%d text=%s\n", static_cast<int>(box.icon),
-                   box.text.toStdString().c_str());
-    });
-    quiz::testing::pretend_converters_missing();
-    static_cast<void>("一段还没有用过的文字"_gb);
-  };
-  EXPECT_EXIT(raise(), ::testing::ExitedWithCode(255),
-              ::testing::HasSubstr("icon=3 text=Runtime error: the system cannot convert text to "
-                                   "GB18030 (is glibc's gconv installed?)\n"));
 }
 
 }  // namespace

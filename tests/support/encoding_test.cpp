@@ -1,36 +1,19 @@
 #include "support/encoding.h"
 
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "question_files/text_scan.h"
+#include "tests/support/gb18030_reference.h"
+
 namespace quiz {
 namespace {
 
-// The UTF-8 form of a Unicode scalar value.
-std::string utf8_of(char32_t code) {
-  std::string bytes;
-  if (code < 0x80) {
-    bytes += static_cast<char>(code);
-  } else if (code < 0x800) {
-    bytes += static_cast<char>(0xC0 | (code >> 6));
-    bytes += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    bytes += static_cast<char>(0xE0 | (code >> 12));
-    bytes += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    bytes += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    bytes += static_cast<char>(0xF0 | (code >> 18));
-    bytes += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    bytes += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    bytes += static_cast<char>(0x80 | (code & 0x3F));
-  }
-  return bytes;
-}
+using testing::utf8_of;
 
 // GB18030 has a code for every character, so no valid UTF-8 may fail to convert, whatever the
 // version of the system's converter. Every character reads back as itself, which is what the
@@ -75,16 +58,7 @@ TEST(Utf8ToGb18030, CharactersThatShareACodeInSomeEditionStayApart) {
 
 // What the system's converter gives, or nothing.
 std::optional<Bytes> system_gb18030(const std::string& utf8) {
-  iconv_t converter = iconv_open("GB18030", "UTF-8");
-  char output[16];
-  char* in = const_cast<char*>(utf8.data());
-  std::size_t in_left = utf8.size();
-  char* out = output;
-  std::size_t out_left = sizeof output;
-  const std::size_t result = iconv(converter, &in, &in_left, &out, &out_left);
-  iconv_close(converter);
-  if (result == static_cast<std::size_t>(-1)) return std::nullopt;
-  return Bytes(output, out);
+  return testing::SystemConverter("GB18030", "UTF-8").convert(utf8);
 }
 
 // Where the system's converter has a code of its own for each of the characters the editions
@@ -145,6 +119,67 @@ TEST(Utf8ToGb18030Lossy, BadBytesBecomeQuestionMarksAndTheRestConverts) {
 
 TEST(Gb18030ToUtf8Lossy, BadBytesBecomeReplacementCharacters) {
   EXPECT_EQ(gb18030_to_utf8_lossy("\xCE\xCA\xFF" + *utf8_to_gb18030("\uE816")), "问\uFFFD\uE816");
+}
+
+// A strict conversion of UTF-8 fails at the byte where quiz-check reports the first bad sequence.
+TEST(CheckedUtf8ToGb18030, FailsWhereQuizCheckFindsTheFirstBadSequence) {
+  const std::string inputs[] = {
+      "问题",          "a\x80",          "问\xFF",           "ab\xE4\xB8",
+      "\xED\xA0\x80x", "\xC0\xAF",       "\xF4\x90\x80\x80", "中\xF8\x88\x80\x80\x80",
+      "x\xE0\x80",     "问\xE4\xB8\x41", "\xFC\x80\x80",     "\U0010FFFF\xF0\xA0\x82",
+  };
+  for (const std::string& input : inputs) {
+    SCOPED_TRACE(input);
+    const CheckedConversion checked = checked_utf8_to_gb18030(input);
+    EXPECT_EQ(checked.first_invalid_byte, question_files::first_invalid_utf8(input));
+    EXPECT_EQ(checked.first_invalid_byte ? std::nullopt : std::optional(checked.converted),
+              utf8_to_gb18030(input));
+  }
+}
+
+TEST(CheckedGb18030ToUtf8, FailsAtTheFirstCharacterThatDoesNotRead) {
+  const struct {
+    const char* name;
+    std::string gb18030;
+    std::optional<std::size_t> first_invalid_byte;
+  } cases[] = {
+      {"valid", "a\xCE\xCA\x81\x30\x81\x30\x90\x30\x81\x30", std::nullopt},
+      {"0x80 is no lead byte", "a\x80", 1},
+      {"nor is 0xFF", "\xCE\xCA\xFF", 2},
+      {"lead byte at the end", "ab\x81", 2},
+      {"four-byte code cut off", "\xCE\xCA\x81\x30\x81", 2},
+      {"second byte out of range", "\xCE\xCA\x81\x20", 2},
+      {"after the basic plane", "\x84\x31\xA5\x30", 0},
+      {"after U+10FFFF", "\xE3\x32\x9A\x36", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CheckedConversion checked = checked_gb18030_to_utf8(c.gb18030);
+    EXPECT_EQ(checked.first_invalid_byte, c.first_invalid_byte);
+    EXPECT_EQ(checked.first_invalid_byte ? std::nullopt : std::optional(checked.converted),
+              gb18030_to_utf8(c.gb18030));
+  }
+}
+
+// The window's conversion to UTF-16 shows what the UTF-8 one shows, within the room it promises.
+TEST(Gb18030ToUtf16Lossy, ShowsWhatTheUtf8ConversionShows) {
+  const std::string inputs[] = {
+      "",
+      "abc\r\n",
+      "\xCE\xCA\xCC\xE2",
+      *utf8_to_gb18030("\U00020087\uE816\U0010FFFF\uFFFF"),
+      "\xFF\x80\x81",
+      "\x95\x32\x90\x31\x95\x32\x90",
+      "\xCE\xCA\xFF\x81\x30\x81\x30\x30",
+  };
+  for (const std::string& input : inputs) {
+    SCOPED_TRACE(::testing::PrintToString(input));
+    std::u16string utf16(utf16_size_bound(input.size()), u'\0');
+    utf16.resize(gb18030_to_utf16_lossy(input, utf16.data()));
+    const std::string little_endian(reinterpret_cast<const char*>(utf16.data()), 2 * utf16.size());
+    EXPECT_EQ(utf16_to_utf8(little_endian, Utf16Order::little_endian),
+              gb18030_to_utf8_lossy(input));
+  }
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include "support/encoding.h"
 #include "support/one_based_array.h"
 #include "support/text_literal.h"
-#include "tests/missing_converter.h"
 
 namespace quiz {
 namespace {
@@ -80,17 +79,6 @@ TEST_F(FatalErrorDeathTest, MemoryThatCannotBeHadNamesTheByteCount) {
   };
   EXPECT_EXIT(allocate_too_much(), ::testing::ExitedWithCode(255),
               "运行时出错!\r\n\r\n错误信息：分配 1152921504606846976 字节内存失败!\r\n\r\n0, 0");
-}
-
-// Without the converter no fixed text can be made, not even the error's own words; the error is
-// still shown, in a text that needs no conversion, instead of ending the process in silence.
-TEST_F(FatalErrorDeathTest, AMissingConverterIsShownInPlainText) {
-  auto use_a_new_fixed_text = [] {
-    testing::pretend_converters_missing();
-    static_cast<void>("一段还没有用过的文字"_gb);
-  };
-  EXPECT_EXIT(use_a_new_fixed_text(), ::testing::ExitedWithCode(255),
-              "Runtime error: the system cannot convert text to GB18030");
 }
 
 TEST(FatalError, IsNotRaisedUntilItIs) { EXPECT_FALSE(fatal_error_raised()); }
