@@ -6,8 +6,16 @@
 
 namespace quiz_qt {
 
-// Decoded straight into the string's own storage: one allocation, no text in between.
+// One allocation and no text in between. A short text, as most are (a caption, a history line),
+// is decoded on the stack and then copied into a string of its exact size, so that a list of many
+// lines holds no more than they need; a long one straight into a string's own storage.
 QString display_string(std::string_view text) {
+  constexpr std::size_t kShortText = 1024;
+  if (text.size() <= kShortText) {
+    char16_t units[quiz::utf16_size_bound(kShortText)];
+    const std::size_t size = quiz::gb18030_to_utf16_lossy(text, units);
+    return QString(reinterpret_cast<const QChar*>(units), static_cast<qsizetype>(size));
+  }
   QString shown(static_cast<qsizetype>(quiz::utf16_size_bound(text.size())), Qt::Uninitialized);
   const std::size_t units =
       quiz::gb18030_to_utf16_lossy(text, reinterpret_cast<char16_t*>(shown.data()));
