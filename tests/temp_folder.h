@@ -4,19 +4,18 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <string_view>
 
 #include "question_bank/file_services.h"
+#include "tests/system_file_services.h"
 
 namespace quiz::testing {
 
 class TempFolder final {
  public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quiz-test-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-  }
+  TempFolder() : path_(make_folder()) {}
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;
   ~TempFolder() {
@@ -35,13 +34,29 @@ class TempFolder final {
   }
 
  private:
+  // Readable by its owner only, where the system has modes.
+  static std::filesystem::path make_folder() {
+#ifdef _WIN32
+    // Windows has no mkdtemp: random names until create_directory makes a new folder.
+    std::random_device random;
+    std::filesystem::path path;
+    do {
+      path = std::filesystem::temp_directory_path() / ("quiz-test-" + std::to_string(random()));
+    } while (!std::filesystem::create_directory(path));
+    return path;
+#else
+    std::string pattern = (std::filesystem::temp_directory_path() / "quiz-test-XXXXXX").string();
+    return mkdtemp(pattern.data());
+#endif
+  }
+
   std::filesystem::path path_;
 };
 
 // The bytes of the file at `path`, read as the quiz reads files; "<not read>" when that fails.
 inline std::string file_bytes(const std::string& path) {
   WholeFileSink sink;
-  if (PosixFileServices().read_file(path, sink) != ReadResult::complete) return "<not read>";
+  if (SystemFileServices().read_file(path, sink) != ReadResult::complete) return "<not read>";
   return sink.bytes;
 }
 

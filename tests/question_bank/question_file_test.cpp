@@ -14,7 +14,7 @@ namespace {
 using testing::TempFolder;
 using namespace std::string_view_literals;
 
-const PosixFileServices kFiles;
+const testing::SystemFileServices kFiles;
 
 // The file's bytes as the quiz's read hands them over; empty when the read fails.
 Bytes bytes_of(const std::string& path) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "tests/fakes.h"
+#include "tests/fatal_exit_code.h"
+#include "tests/system_file_services.h"
 
 namespace quiz {
 namespace {
@@ -29,16 +31,23 @@ class RecordingHost final : public WindowHost {
 };
 
 // Start-up only finds and enters the run directory; everything else is the real file services.
-class RecordingFiles final : public PosixFileServices {
+class RecordingFiles final : public FileServices {
  public:
   explicit RecordingFiles(std::vector<std::string>& log) : log_(log) {}
   std::string run_directory() const override { return "/opt/quiz"; }
   void change_directory(const std::string& folder) const override {
     log_.push_back("cd " + folder);
   }
+  FolderListing list_question_files(const std::string& folder) const override {
+    return system_.list_question_files(folder);
+  }
+  ReadResult read_file(const std::string& path, ReadSink& sink) const override {
+    return system_.read_file(path, sink);
+  }
 
  private:
   std::vector<std::string>& log_;
+  testing::SystemFileServices system_;
 };
 
 TEST(StartUp, RunsInOrderAndSeedsBeforeShowing) {
@@ -58,7 +67,7 @@ TEST(StartUpDeathTest, AWindowThatCannotBeCreatedIsFatal) {
   RandomSource random(clock);
   RecordingHost host(log, random, false);
   RecordingFiles files(log);
-  EXPECT_EXIT(run_quiz(host, random, files), ::testing::ExitedWithCode(255),
+  EXPECT_EXIT(run_quiz(host, random, files), ::testing::ExitedWithCode(testing::kSeenFatalExitCode),
               "运行时出错!\r\n\r\n错误信息：载入启动窗口失败\r\n\r\n5, 0");
 }
 

@@ -8,6 +8,7 @@
 #include "support/encoding.h"
 #include "support/one_based_array.h"
 #include "support/text_literal.h"
+#include "tests/fatal_exit_code.h"
 
 namespace quiz {
 namespace {
@@ -55,21 +56,23 @@ TEST(FatalError, ComposesTheBoxText) {
 // The error display goes to standard error until the window installs its box; the death tests
 // match its UTF-8 output and the exit code.
 using FatalErrorDeathTest = ::testing::Test;
+using testing::kSeenFatalExitCode;
 
-TEST_F(FatalErrorDeathTest, EndsTheProcessWith255) {
+TEST_F(FatalErrorDeathTest, EndsTheProcessWithTheFatalErrorCode) {
   EXPECT_EXIT(raise_fatal_error("载入启动窗口失败"_gb, kMessageGiven, {5, 0}),
-              ::testing::ExitedWithCode(255), "错误信息：载入启动窗口失败");
+              ::testing::ExitedWithCode(kSeenFatalExitCode), "错误信息：载入启动窗口失败");
 }
 
 TEST_F(FatalErrorDeathTest, IndexCheckNamesTheCodeAndTheSite) {
   IntegerArray numbers;
   numbers.append(7);
   EXPECT_EQ(numbers.at(1, {3, 4}), 7);
-  EXPECT_EXIT(numbers.at(0, {3, 4}), ::testing::ExitedWithCode(255),
+  EXPECT_EXIT(numbers.at(0, {3, 4}), ::testing::ExitedWithCode(kSeenFatalExitCode),
               "错误代码：4\r\n\r\n错误信息：数组成员引用下标必须大于等于1\r\n\r\n3, 4");
-  EXPECT_EXIT(numbers.at(2, {3, 5}), ::testing::ExitedWithCode(255),
+  EXPECT_EXIT(numbers.at(2, {3, 5}), ::testing::ExitedWithCode(kSeenFatalExitCode),
               "错误代码：1\r\n\r\n错误信息：数组成员引用下标超出定义范围\r\n\r\n3, 5");
-  EXPECT_EXIT(TextArray{}.at(1, {6, 7}), ::testing::ExitedWithCode(255), "错误代码：1");
+  EXPECT_EXIT(TextArray{}.at(1, {6, 7}), ::testing::ExitedWithCode(kSeenFatalExitCode),
+              "错误代码：1");
 }
 
 TEST_F(FatalErrorDeathTest, MemoryThatCannotBeHadNamesTheByteCount) {
@@ -77,7 +80,7 @@ TEST_F(FatalErrorDeathTest, MemoryThatCannotBeHadNamesTheByteCount) {
     std::vector<char> huge;
     huge.reserve(std::size_t{1} << 60);
   };
-  EXPECT_EXIT(allocate_too_much(), ::testing::ExitedWithCode(255),
+  EXPECT_EXIT(allocate_too_much(), ::testing::ExitedWithCode(kSeenFatalExitCode),
               "运行时出错!\r\n\r\n错误信息：分配 1152921504606846976 字节内存失败!\r\n\r\n0, 0");
 }
 

@@ -22,10 +22,10 @@ using quiz::Control;
 using quiz_win32::control_id;
 
 // The question file: a character outside the BMP and an '&' in the question, an option too long
-// for one line of its button.
+// for one line of its button that ends in a Chinese character, right before its line end.
 const std::wstring kQuestion = L"下列哪一个是质数？𠮷 A&B";
-const std::wstring kOptions[] = {
-    L"4", L"9", L"7", L"一个很长很长的选项文字需要折行显示才能完整地放进按钮里面去 (option 4)"};
+const std::wstring kOptions[] = {L"4", L"9", L"7",
+                                 L"一个很长很长的选项文字需要折行显示才能完整地放进按钮里面去"};
 const std::wstring kAnswer = L"7";
 
 struct Place {
