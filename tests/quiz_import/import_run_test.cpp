@@ -224,11 +224,11 @@ TEST(ImportQuestions, AWriteThatFailsAtAnyStepIsReportedAndLosesNothing) {
   };
   const Row rows[] = {
       {"write fails", WriteStep::write, EIO, old,
-       "stopped: cannot write beside {q}: Input/output error"},
+       "stopped: cannot write the new content of {q}: Input/output error"},
       {"disk full", WriteStep::write, ENOSPC, old,
-       "stopped: cannot write beside {q}: No space left on device"},
+       "stopped: cannot write the new content of {q}: No space left on device"},
       {"sync fails", WriteStep::sync_file_system, EIO, old,
-       "stopped: cannot flush to the disk beside {q}: Input/output error"},
+       "stopped: cannot flush to the disk the new content of {q}: Input/output error"},
       {"rename fails", WriteStep::rename, EXDEV, old,
        "stopped: cannot put the new file in place of {q}: Invalid cross-device link"},
       {"folder sync fails", WriteStep::sync_folder, EIO, imported,
