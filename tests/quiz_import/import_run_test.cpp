@@ -170,6 +170,43 @@ TEST(ImportQuestions, NamesAreUniqueAndExistingFilesAreKept) {
   EXPECT_EQ(testing::file_bytes(into + "/Q.txt"), "Q\r\na\r\nb\r\nc\r\nd\r\nd\r\n");
 }
 
+// A link at a question's name, to nowhere or to a file outside the folder, is never written
+// through: the question takes another name, or with --overwrite the link itself is replaced.
+TEST(ImportQuestions, NeverWritesThroughALinkAtAQuestionsName) {
+  const std::string question = "Q\r\na\r\nb\r\nc\r\nd\r\na\r\n";
+  struct Row {
+    const char* name;
+    bool target_exists;
+    Overwrite overwrite;
+    std::string written_name;
+  };
+  const Row rows[] = {
+      {"link to nowhere", false, Overwrite::no, "Q (2).txt"},
+      {"link to a file outside", true, Overwrite::no, "Q (2).txt"},
+      {"link to nowhere, overwrite", false, Overwrite::yes, "Q.txt"},
+      {"link to a file outside, overwrite", true, Overwrite::yes, "Q.txt"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TempFolder outside;
+    TempFolder folder;
+    const fs::path target = outside.path() / "target.txt";
+    if (row.target_exists) outside.write("target.txt", "not a question\n");
+    fs::create_symlink(target, folder.path() / "Q.txt");
+    const std::string into = folder.path().string();
+    const ImportReport report = import_questions(kFiles, kWriter, "Q,a,b,c,d,a\n", Format::csv,
+                                                 into, Mode::write, row.overwrite);
+    ASSERT_EQ(report.written.size(), 1u);
+    EXPECT_EQ(report.written[0].path, into + "/" + row.written_name);
+    EXPECT_FALSE(fs::is_symlink(report.written[0].path));
+    EXPECT_EQ(testing::file_bytes(report.written[0].path), question);
+    EXPECT_EQ(fs::exists(target), row.target_exists);
+    if (row.target_exists) {
+      EXPECT_EQ(testing::file_bytes(target.string()), "not a question\n");
+    }
+  }
+}
+
 TEST(ImportQuestions, DryRunWritesNothing) {
   TempFolder folder;
   const std::string into = (folder.path() / "new").string();
