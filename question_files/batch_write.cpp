@@ -1,6 +1,7 @@
 #include "question_files/batch_write.h"
 
 #include <cerrno>
+#include <utility>
 
 namespace quiz::question_files {
 
@@ -27,6 +28,9 @@ WriteResult BatchWrite::stage(std::string_view bytes) {
   const FileWriter::Temporary temporary = writer_.create_temporary(folder_.handle);
   if (temporary.error != 0) return {WriteFailure::create, temporary.error};
   temporaries_.push_back(temporary.name);
+  if (!std::exchange(left_overs_removed_, true)) {
+    remove_left_overs(writer_, folder_.handle, temporary.name);
+  }
   WriteResult result;
   if (const int error = writer_.write(temporary.handle, bytes)) {
     result = {WriteFailure::write, error};

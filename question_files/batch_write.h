@@ -4,7 +4,8 @@
 // file whole or absent: every file is first written under a temporary name (`stage`), then the
 // whole file system is flushed once (`flush`), and only then does each take its name by a rename
 // (`place`), after which the folder is flushed once (`finish`). Temporary files that never took
-// a name are removed when the BatchWrite goes. Every step goes through a FileWriter.
+// a name are removed when the BatchWrite goes, and those an earlier, killed run left in the folder
+// when the first file is staged (remove_left_overs). Every step goes through a FileWriter.
 
 #include <string>
 #include <string_view>
@@ -39,6 +40,7 @@ class BatchWrite final {
   FileWriter::Opened folder_;
   Overwrite overwrite_;
   std::vector<std::string> temporaries_{};  // empty once placed
+  bool left_overs_removed_{};
 };
 
 }  // namespace quiz::question_files

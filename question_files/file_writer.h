@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "question_bank/file_services.h"
 
@@ -42,6 +43,10 @@ struct FileStatus {
   bool regular{};  // a regular file, not a folder, link, device, FIFO or socket
 };
 
+// A temporary file's name: the prefix, then six letters or digits.
+inline constexpr std::string_view kTemporaryPrefix = ".quiz-write-";
+bool is_temporary_name(std::string_view name);
+
 // Whether a folder's path may end in a symbolic link.
 enum class FolderLink { follow, refuse };
 
@@ -69,6 +74,8 @@ class FileWriter {
   virtual std::optional<FileStatus> status_at(Handle folder, const std::string& name,
                                               int& error) = 0;
   virtual std::optional<FileStatus> status(Handle file, int& error) = 0;
+  // The names in `folder` that start with `prefix`.
+  virtual std::vector<std::string> names_in(Handle folder, std::string_view prefix, int& error) = 0;
   // What the link `name` in `folder` points to.
   virtual std::optional<std::string> link_target(Handle folder, const std::string& name,
                                                  int& error) = 0;
@@ -110,6 +117,7 @@ class PosixFileWriter final : public FileWriter {
   int make_folder(const std::string& path) override;
   std::optional<FileStatus> status_at(Handle folder, const std::string& name, int& error) override;
   std::optional<FileStatus> status(Handle file, int& error) override;
+  std::vector<std::string> names_in(Handle folder, std::string_view prefix, int& error) override;
   std::optional<std::string> link_target(Handle folder, const std::string& name,
                                          int& error) override;
   FileAttributes new_file_attributes() override;

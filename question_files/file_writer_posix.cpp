@@ -1,6 +1,7 @@
 // FileWriter on POSIX: a folder is opened once and every file in it is reached with the *at
 // calls relative to that descriptor.
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -18,12 +19,14 @@ namespace {
 
 int result_of(int status) { return status == 0 ? 0 : errno; }
 
+constexpr std::string_view kLetters =
+    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+constexpr std::size_t kSuffixLength = 6;
+
 std::string random_suffix() {
   static std::mt19937 generator{std::random_device{}()};
-  static constexpr char kLetters[] =
-      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
-  std::string suffix(6, ' ');
+  std::uniform_int_distribution<std::size_t> pick(0, kLetters.size() - 1);
+  std::string suffix(kSuffixLength, ' ');
   for (char& c : suffix) c = kLetters[pick(generator)];
   return suffix;
 }
@@ -74,6 +77,12 @@ int copy_extended_attribute(int from, int to, const std::string& name) {
 
 }  // namespace
 
+bool is_temporary_name(std::string_view name) {
+  if (!name.starts_with(kTemporaryPrefix)) return false;
+  name.remove_prefix(kTemporaryPrefix.size());
+  return name.size() == kSuffixLength && name.find_first_not_of(kLetters) == std::string::npos;
+}
+
 int PosixFileWriter::make_folder(const std::string& path) {
   return result_of(mkdir(path.c_str(), 0777));
 }
@@ -95,6 +104,24 @@ std::optional<FileStatus> PosixFileWriter::status(Handle file, int& error) {
     return std::nullopt;
   }
   return status_of(status);
+}
+
+std::vector<std::string> PosixFileWriter::names_in(Handle folder, std::string_view prefix,
+                                                   int& error) {
+  std::vector<std::string> names;
+  const int copy = fcntl(folder, F_DUPFD_CLOEXEC, 0);  // closedir closes the copy, not `folder`
+  DIR* listing = copy >= 0 ? fdopendir(copy) : nullptr;
+  if (listing == nullptr) {
+    error = errno;
+    if (copy >= 0) ::close(copy);
+    return names;
+  }
+  rewinddir(listing);
+  while (const dirent* entry = readdir(listing)) {
+    if (std::string_view(entry->d_name).starts_with(prefix)) names.emplace_back(entry->d_name);
+  }
+  closedir(listing);
+  return names;
 }
 
 std::optional<std::string> PosixFileWriter::link_target(Handle folder, const std::string& name,
@@ -149,7 +176,7 @@ ReadResult PosixFileWriter::read(Handle file, ReadSink& sink) {
 
 FileWriter::Temporary PosixFileWriter::create_temporary(Handle folder) {
   for (;;) {
-    std::string name = ".quiz-write-" + random_suffix();
+    std::string name = std::string(kTemporaryPrefix) + random_suffix();
     const int descriptor =
         openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (descriptor >= 0) return {descriptor, std::move(name)};

@@ -17,6 +17,9 @@ struct Likeness {
   FileWriter::Handle extended_from{-1};
 };
 
+// How long a temporary file stays unchanged before it counts as left by a run that was killed.
+constexpr long long kLeftOverAgeNs = 3600LL * 1'000'000'000;
+
 // The backups a file may take, tried in turn until one is free.
 constexpr int kBackupNames = 1000;
 
@@ -121,6 +124,20 @@ WriteResult as_backup_failure(const WriteResult& failed) {
 
 }  // namespace
 
+void remove_left_overs(FileWriter& writer, FileWriter::Handle folder, const std::string& fresh) {
+  int error = 0;
+  const std::optional<FileStatus> now = writer.status_at(folder, fresh, error);
+  if (!now) return;
+  for (const std::string& name : writer.names_in(folder, kTemporaryPrefix, error)) {
+    if (!is_temporary_name(name)) continue;
+    const std::optional<FileStatus> left = writer.status_at(folder, name, error);
+    if (left && left->regular &&
+        left->identity.modified_ns < now->identity.modified_ns - kLeftOverAgeNs) {
+      writer.remove(folder, name);
+    }
+  }
+}
+
 PlaceOfFile place_of(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   if (slash == std::string::npos) return {".", path};
@@ -224,6 +241,9 @@ WriteResult FolderToFix::replace(const HeldFile& file, std::string_view new_byte
   std::string temporary;
   WriteResult result =
       folder_write.prepare(new_bytes, {file.status.attributes, file.handle}, temporary);
+  if (result.ok() && !std::exchange(left_overs_removed_, true)) {
+    remove_left_overs(writer_, opened_.handle, temporary);
+  }
   // Checked again just before the rename: what was read is what is replaced.
   if (result.ok()) {
     result = unchanged(file);

@@ -55,6 +55,14 @@ PlaceOfFile place_of(const std::string& path);
 // `path` with its last name replaced by `name`: a file beside it.
 std::string beside(const std::string& path, const std::string& name);
 
+// Removes from `folder` the temporary files that an earlier run left when it was killed: regular
+// files named exactly as create_temporary names them, and unchanged for an hour before
+// `fresh`, a temporary file this run has just made there, whose times are the file system's
+// now. A run that is still writing changes its temporary files within seconds and renames them
+// within minutes, so the temporary files of two runs at once are safe from each other. Failures
+// are ignored: a left-over that stays costs nothing but room.
+void remove_left_overs(FileWriter& writer, FileWriter::Handle folder, const std::string& fresh);
+
 // A file opened in a FolderToFix without following a link, and read through that same handle.
 class HeldFile final {
  public:
@@ -102,6 +110,7 @@ class FolderToFix final {
 
   FileWriter& writer_;
   FileWriter::Opened opened_;
+  bool left_overs_removed_{};
 };
 
 enum class Overwrite { no, yes };

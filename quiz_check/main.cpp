@@ -11,10 +11,10 @@
 #include "quiz_check/check_messages.h"
 #include "quiz_check/console.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int run(int argc, char** argv, quiz::question_files::Language language) {
   using namespace quiz::check;
-  const Language language = quiz::question_files::language_from_locale(
-      std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
   const Arguments arguments = parse_arguments({argv + (argc > 0 ? 1 : 0), argv + argc});
   switch (arguments.action) {
     case Action::show_help:
@@ -39,4 +39,13 @@ int main(int argc, char** argv) {
                                       arguments.fix, arguments.backup);
   reporter.summary(summary);
   return exit_status(summary);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const quiz::question_files::Language language = quiz::question_files::language_from_locale(
+      std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
+  return quiz::question_files::status_after_output(run(argc, argv, language), "quiz-check",
+                                                   language);
 }

@@ -331,9 +331,12 @@ std::string not_a_folder_text(const std::string& folder, ListResult listed, Lang
          "\n";
 }
 
-std::string folder_error_text(const std::string& folder, int error, Language l) {
-  return say(l, "quiz-import: cannot make the folder ", "quiz-import：无法创建文件夹 ") +
-         escaped(folder) + ": " + std::strerror(error) + "\n";
+std::string folder_error_text(const std::string& folder, FolderStep step, int error, Language l) {
+  const std::string failed = step == FolderStep::make
+                                 ? say(l, "cannot make the folder ", "无法创建文件夹 ")
+                                 : say(l, "cannot open the folder ", "无法打开文件夹 ");
+  return say(l, "quiz-import: ", "quiz-import：") + failed + escaped(folder) + ": " +
+         std::strerror(error) + "\n";
 }
 
 }  // namespace quiz::import

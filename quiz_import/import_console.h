@@ -52,6 +52,10 @@ std::string unknown_format_text(const std::string& input, Language language);
 std::string unreadable_input_text(const std::string& input, ReadResult read, Language language);
 // Why the questions cannot go into `folder`, which was listed with the result `listed`.
 std::string not_a_folder_text(const std::string& folder, ListResult listed, Language language);
-std::string folder_error_text(const std::string& folder, int error, Language language);
+// Why `folder` cannot be written into: making it, or opening what is there (a link to nowhere),
+// failed with `error`.
+enum class FolderStep { make, open };
+std::string folder_error_text(const std::string& folder, FolderStep step, int error,
+                              Language language);
 
 }  // namespace quiz::import

@@ -60,14 +60,11 @@ class ConsoleWatcher final : public quiz::import::ImportWatcher {
   bool progress_shown_{};
 };
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv, Language language) {
   using namespace quiz::import;
+  using quiz::question_files::FolderLink;
   using quiz::question_files::kExitClean;
   using quiz::question_files::kExitTrouble;
-  const Language language = quiz::question_files::language_from_locale(
-      std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
   const Arguments arguments = parse_arguments({argv + (argc > 0 ? 1 : 0), argv + argc});
   switch (arguments.action) {
     case Action::show_help:
@@ -107,9 +104,17 @@ int main(int argc, char** argv) {
   if (arguments.mode == Mode::write) {
     const int error = writer.make_folder(folder);
     if (error != 0 && error != EEXIST) {
-      std::cerr << quiz::import::folder_error_text(folder, error, language);
+      std::cerr << folder_error_text(folder, FolderStep::make, error, language);
       return kExitTrouble;
     }
+    // What is there already may still be unusable: a link to nowhere is said once, here, not
+    // once per question.
+    const FileWriter::Opened opened = writer.open_folder(folder, FolderLink::follow);
+    if (opened.error != 0 && opened.error != ENOTDIR) {
+      std::cerr << folder_error_text(folder, FolderStep::open, opened.error, language);
+      return kExitTrouble;
+    }
+    if (opened.error == 0) writer.close(opened.handle);
   }
   const quiz::ListResult listed = files.list_question_files(folder).result;
   if (listed != quiz::ListResult::listed && listed != quiz::ListResult::missing) {
@@ -121,4 +126,13 @@ int main(int argc, char** argv) {
                                                arguments.mode, arguments.overwrite, &watcher);
   watcher.finish(report);
   return exit_status(report);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const Language language = quiz::question_files::language_from_locale(
+      std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
+  return quiz::question_files::status_after_output(run(argc, argv, language), "quiz-import",
+                                                   language);
 }

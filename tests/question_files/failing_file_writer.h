@@ -53,6 +53,9 @@ class FailingFileWriter final : public FileWriter {
   std::optional<FileStatus> status(Handle file, int& error) override {
     return real_.status(file, error);
   }
+  std::vector<std::string> names_in(Handle folder, std::string_view prefix, int& error) override {
+    return real_.names_in(folder, prefix, error);
+  }
   std::optional<std::string> link_target(Handle folder, const std::string& name,
                                          int& error) override {
     return real_.link_target(folder, name, error);

@@ -5,11 +5,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <set>
 
 #include "failing_file_writer.h"
 #include "question_bank/file_services.h"
+#include "question_files/batch_write.h"
 #include "tests/as_nobody.h"
 #include "tests/temp_folder.h"
 
@@ -222,6 +225,61 @@ TEST(CreateFile, PlacesANewFileWithThePermissionsNewFilesGet) {
   umask(mask);
   ASSERT_TRUE(result.ok());
   EXPECT_EQ(permission_bits(path), 0640u);
+}
+
+// Temporary files that a killed run left go at the next write into their folder; anything else,
+// and a temporary file that a run still writing may hold, stays.
+TEST(LeftOvers, OnlyOldTemporaryFilesOfTheWritersOwnPatternGo) {
+  enum class Kind { file, folder };
+  struct Entry {
+    const char* name;
+    Kind kind;
+    int hours_old;
+    bool stays;
+  };
+  const Entry entries[] = {
+      {".quiz-write-Ab3dE9", Kind::file, 2, false},
+      {".quiz-write-Xy7zQ1", Kind::file, 0, true},  // a run that is writing now
+      {".quiz-write-Ab3dE9x", Kind::file, 2, true},
+      {".quiz-write-Ab3d", Kind::file, 2, true},
+      {".quiz-write-Ab-dE9", Kind::file, 2, true},
+      {"quiz-write-Ab3dE9", Kind::file, 2, true},
+      {".quiz-write-Fo1der", Kind::folder, 2, true},
+  };
+  struct Writer {
+    const char* name;
+    std::function<void(const std::string& folder)> write;
+  };
+  const Writer writers[] = {
+      {"fix",
+       [](const std::string& folder) {
+         replace_in_place(writer, folder + "/q.txt", "new", Backup::none);
+       }},
+      {"import",
+       [](const std::string& folder) {
+         BatchWrite batch(writer, folder, Overwrite::no);
+         batch.stage("new");
+         batch.flush();
+         batch.place(0, "q.txt");
+         batch.finish();
+       }},
+  };
+  for (const Writer& row : writers) {
+    SCOPED_TRACE(row.name);
+    TempFolder folder;
+    if (std::string_view(row.name) == "fix") folder.write("q.txt", "old");
+    std::set<std::string> expected = {"q.txt"};
+    for (const Entry& entry : entries) {
+      const fs::path path = folder.path() / entry.name;
+      if (entry.kind == Kind::file) folder.write(entry.name, "left over");
+      if (entry.kind == Kind::folder) fs::create_directory(path);
+      fs::last_write_time(path,
+                          fs::file_time_type::clock::now() - std::chrono::hours(entry.hours_old));
+      if (entry.stays) expected.insert(entry.name);
+    }
+    row.write(folder.path().string());
+    EXPECT_EQ(names_in(folder.path()), expected);
+  }
 }
 
 }  // namespace

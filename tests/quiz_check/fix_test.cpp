@@ -152,14 +152,17 @@ TEST(Fix, AWriteThatFailsAtAnyStepIsReportedAndLosesNothing) {
   };
   const Row rows[] = {
       {"write fails", WriteStep::write, EIO, Backup::none, lf,
-       "cannot fix: cannot write beside {q}: Input/output error; the file is as it was"},
+       "cannot fix: cannot write the new content of {q}: Input/output error; the file is as it "
+       "was"},
       {"disk full", WriteStep::write, ENOSPC, Backup::none, lf,
-       "cannot fix: cannot write beside {q}: No space left on device; the file is as it was"},
+       "cannot fix: cannot write the new content of {q}: No space left on device; the file is as "
+       "it was"},
       {"disk full while writing the backup", WriteStep::write, ENOSPC, Backup::keep, lf,
        "cannot fix: cannot write the backup of {q}: No space left on device; the file is as it "
        "was"},
       {"sync fails", WriteStep::sync_file, EIO, Backup::none, lf,
-       "cannot fix: cannot flush to the disk beside {q}: Input/output error; the file is as it "
+       "cannot fix: cannot flush to the disk the new content of {q}: Input/output error; the file "
+       "is as it "
        "was"},
       {"rename fails", WriteStep::rename, EXDEV, Backup::none, lf,
        "cannot fix: cannot put the new file in place of {q}: Invalid cross-device link; the file "

@@ -46,10 +46,11 @@ std::vector<std::string> environment(const std::vector<std::string>& variables) 
   return result;
 }
 
-enum class Output { pipe, terminal };
+enum class Output { pipe, terminal, full_disk };
 
 // Runs `program` with `arguments` and `variables`. On a terminal, standard output is a
-// pseudo-terminal and what it shows is returned in `out`.
+// pseudo-terminal and what it shows is returned in `out`; on a full disk it is /dev/full, which
+// fails every write with ENOSPC.
 ProgramRun run(const std::string& program, const std::vector<std::string>& arguments,
                const std::vector<std::string>& variables, Output output = Output::pipe) {
   int out_pipe[2];
@@ -72,7 +73,11 @@ ProgramRun run(const std::string& program, const std::vector<std::string>& argum
   envp.push_back(nullptr);
   pid_t child = fork();
   if (child == 0) {
-    dup2(output == Output::terminal ? terminal_child : out_pipe[1], STDOUT_FILENO);
+    const int full = output == Output::full_disk ? open("/dev/full", O_WRONLY) : -1;
+    dup2(output == Output::terminal ? terminal_child
+         : full >= 0                ? full
+                                    : out_pipe[1],
+         STDOUT_FILENO);
     dup2(err_pipe[1], STDERR_FILENO);
     execve(program.c_str(), argv.data(), envp.data());
     _exit(127);
@@ -239,6 +244,9 @@ TEST(QuizCheckProgram, ChecksTheFolderBesideItsExecutableWithoutArguments) {
 TEST(QuizImportProgram, AnswersHelpVersionAndInputsItCannotTake) {
   quiz::testing::TempFolder folder;
   const std::string empty = folder.write("empty.csv", "");
+  const std::string input = folder.write("in.csv", "Q?,a,b,c,d,A\nR?,a,b,c,d,B\n");
+  const std::string dangling = (folder.path() / "dangling").string();
+  std::filesystem::create_symlink(folder.path() / "nowhere", dangling);
   struct Row {
     const char* name;
     std::vector<std::string> arguments;
@@ -257,6 +265,11 @@ TEST(QuizImportProgram, AnswersHelpVersionAndInputsItCannotTake) {
        "",
        "quiz-import: cannot import nowhere.csv: there is no such file\n"},
       {"empty file", {empty}, 2, "", "quiz-import: cannot import " + empty + ": it is empty\n"},
+      {"folder is a link to nowhere",
+       {"--into", dangling, input},
+       2,
+       "",
+       "quiz-import: cannot open the folder " + dangling + ": No such file or directory\n"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -264,6 +277,32 @@ TEST(QuizImportProgram, AnswersHelpVersionAndInputsItCannotTake) {
     EXPECT_EQ(result.exit_status, row.exit_status);
     EXPECT_EQ(result.out.substr(0, row.out_start.size()), row.out_start);
     EXPECT_EQ(result.err.substr(0, row.err_start.size()), row.err_start);
+  }
+}
+
+// Output lost to a full disk is a failure, said on the standard error, as GNU tools do.
+TEST(QuizCheckProgram, FailsWhenTheOutputCannotBeWritten) {
+  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "this machine has no /dev/full";
+  quiz::testing::TempFolder folder;
+  const std::string input = folder.write("in.csv", "Q?,a,b,c,d,A\nR?,a,b,c,d,B\n");
+  const std::string into = (folder.path() / "out").string();
+  struct Row {
+    const char* name;
+    std::string program;
+    std::vector<std::string> arguments;
+    std::string err_start;
+  };
+  const Row rows[] = {
+      {"import", QUIZ_IMPORT_EXECUTABLE, {"--into", into, input}, "quiz-import: cannot write"},
+      {"import help", QUIZ_IMPORT_EXECUTABLE, {"--help"}, "quiz-import: cannot write"},
+      {"check", kProgram, {into}, "quiz-check: cannot write the output"},
+      {"check version", kProgram, {"--version"}, "quiz-check: cannot write the output"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const ProgramRun result = run(row.program, row.arguments, {"LANG=C"}, Output::full_disk);
+    EXPECT_EQ(result.exit_status, 2);
+    EXPECT_EQ(result.err.substr(0, row.err_start.size()), row.err_start) << result.err;
   }
 }
 

@@ -1,7 +1,10 @@
 #include "quiz_import/import_run.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -170,6 +173,43 @@ TEST(ImportQuestions, NamesAreUniqueAndExistingFilesAreKept) {
   EXPECT_EQ(testing::file_bytes(into + "/Q.txt"), "Q\r\na\r\nb\r\nc\r\nd\r\nd\r\n");
 }
 
+// A link at a question's name, to nowhere or to a file outside the folder, is never written
+// through: the question takes another name, or with --overwrite the link itself is replaced.
+TEST(ImportQuestions, NeverWritesThroughALinkAtAQuestionsName) {
+  const std::string question = "Q\r\na\r\nb\r\nc\r\nd\r\na\r\n";
+  struct Row {
+    const char* name;
+    bool target_exists;
+    Overwrite overwrite;
+    std::string written_name;
+  };
+  const Row rows[] = {
+      {"link to nowhere", false, Overwrite::no, "Q (2).txt"},
+      {"link to a file outside", true, Overwrite::no, "Q (2).txt"},
+      {"link to nowhere, overwrite", false, Overwrite::yes, "Q.txt"},
+      {"link to a file outside, overwrite", true, Overwrite::yes, "Q.txt"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TempFolder outside;
+    TempFolder folder;
+    const fs::path target = outside.path() / "target.txt";
+    if (row.target_exists) outside.write("target.txt", "not a question\n");
+    fs::create_symlink(target, folder.path() / "Q.txt");
+    const std::string into = folder.path().string();
+    const ImportReport report = import_questions(kFiles, kWriter, "Q,a,b,c,d,a\n", Format::csv,
+                                                 into, Mode::write, row.overwrite);
+    ASSERT_EQ(report.written.size(), 1u);
+    EXPECT_EQ(report.written[0].path, into + "/" + row.written_name);
+    EXPECT_FALSE(fs::is_symlink(report.written[0].path));
+    EXPECT_EQ(testing::file_bytes(report.written[0].path), question);
+    EXPECT_EQ(fs::exists(target), row.target_exists);
+    if (row.target_exists) {
+      EXPECT_EQ(testing::file_bytes(target.string()), "not a question\n");
+    }
+  }
+}
+
 TEST(ImportQuestions, DryRunWritesNothing) {
   TempFolder folder;
   const std::string into = (folder.path() / "new").string();
@@ -224,11 +264,11 @@ TEST(ImportQuestions, AWriteThatFailsAtAnyStepIsReportedAndLosesNothing) {
   };
   const Row rows[] = {
       {"write fails", WriteStep::write, EIO, old,
-       "stopped: cannot write beside {q}: Input/output error"},
+       "stopped: cannot write the new content of {q}: Input/output error"},
       {"disk full", WriteStep::write, ENOSPC, old,
-       "stopped: cannot write beside {q}: No space left on device"},
+       "stopped: cannot write the new content of {q}: No space left on device"},
       {"sync fails", WriteStep::sync_file_system, EIO, old,
-       "stopped: cannot flush to the disk beside {q}: Input/output error"},
+       "stopped: cannot flush to the disk the new content of {q}: Input/output error"},
       {"rename fails", WriteStep::rename, EXDEV, old,
        "stopped: cannot put the new file in place of {q}: Invalid cross-device link"},
       {"folder sync fails", WriteStep::sync_folder, EIO, imported,
@@ -297,6 +337,56 @@ TEST(ImportQuestions, AFailureAtAnyStepOfABatchLeavesOnlyWholeFiles) {
 }
 
 // Where the questions cannot go, the import stops at once with the reason, written or not.
+// A run killed just before any step of any file's write leaves under each question's name a
+// whole file or none, with --overwrite too; only hidden temporary files can be half written, and
+// the next run imports everything.
+TEST(ImportQuestions, AKillAtAnyWriteLeavesOnlyWholeFiles) {
+  using question_files::WriteStep;
+  const std::string input = "Q1,a,b,c,d,a\nQ2,a,b,c,d,b\nQ3,a,b,c,d,c\n";
+  const std::string old = "Q1\r\na\r\nb\r\nc\r\nd\r\nd\r\n";
+  const std::set<std::string> whole = {old, "Q1\r\na\r\nb\r\nc\r\nd\r\na\r\n",
+                                       "Q2\r\na\r\nb\r\nc\r\nd\r\nb\r\n",
+                                       "Q3\r\na\r\nb\r\nc\r\nd\r\nc\r\n"};
+  const WriteStep steps[] = {WriteStep::create_temporary, WriteStep::write,
+                             WriteStep::keep_attributes,  WriteStep::close_file,
+                             WriteStep::sync_file_system, WriteStep::rename,
+                             WriteStep::sync_folder};
+  for (const Overwrite overwrite : {Overwrite::no, Overwrite::yes}) {
+    for (const WriteStep step : steps) {
+      for (int occurrence = 1; occurrence <= 3; ++occurrence) {
+        SCOPED_TRACE("overwrite " + std::to_string(static_cast<int>(overwrite)) + ", step " +
+                     std::to_string(static_cast<int>(step)) + ", call " +
+                     std::to_string(occurrence));
+        TempFolder folder;
+        const std::string into = folder.path().string();
+        folder.write("Q1.txt", old);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+          question_files::FailingFileWriter writer;
+          int calls = 0;
+          writer.before(step, [&] {
+            if (++calls == occurrence) raise(SIGKILL);
+          });
+          import_questions(kFiles, writer, input, Format::csv, into, Mode::write, overwrite);
+          _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(occurrence > 1 || WIFSIGNALED(status)) << "the run was not killed";
+        for (const std::string& name : names_in(into)) {
+          if (question_files::is_temporary_name(name)) continue;
+          EXPECT_TRUE(whole.contains(testing::file_bytes(into + "/" + name))) << name;
+        }
+        const ImportReport again =
+            import_questions(kFiles, kWriter, input, Format::csv, into, Mode::write, overwrite);
+        EXPECT_EQ(exit_status(again), 0);
+        EXPECT_EQ(again.written.size() + again.skipped.size(), 3u);
+      }
+    }
+  }
+}
+
 TEST(ImportQuestions, AFolderThatIsNoFolderStopsTheImport) {
   TempFolder folder;
   const std::string file = folder.write("file", "x");
