@@ -38,6 +38,6 @@ QuestionText question_text_from_bytes(std::string_view bytes);
 // The text of the question file at `path`, read through `files` and converted a piece at a time
 // as it comes: only the text is ever held whole, never the file's bytes. The same as
 // question_text_from_bytes of the file's bytes.
-QuestionText read_question_text(const FileServices& files, const std::string& path);
+QuestionText read_question_text(const FileServices& files, const Path& path);
 
 }  // namespace quiz

@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
       colour_choice(isatty(STDOUT_FILENO) != 0, std::getenv("NO_COLOR"), std::getenv("TERM")));
   const quiz::PosixFileServices files;
   quiz::question_files::PosixFileWriter writer;
-  const std::string default_folder = quiz::question_folder(files.run_directory());
+  const std::string default_folder = quiz::question_folder(files.run_directory()).native();
   const Summary summary = check_paths(files, writer, arguments.paths, default_folder, reporter,
                                       arguments.fix, arguments.backup);
   reporter.summary(summary);

@@ -85,9 +85,9 @@ int main(int argc, char** argv) {
   const quiz::PosixFileServices files;
   quiz::question_files::PosixFileWriter writer;
   const std::string folder =
-      arguments.folder.value_or(quiz::question_folder(files.run_directory()));
+      arguments.folder.value_or(quiz::question_folder(files.run_directory()).native());
   quiz::WholeFileSink input;
-  const quiz::ReadResult read = files.read_file(arguments.input, input);
+  const quiz::ReadResult read = files.read_file(quiz::Path{arguments.input}, input);
   const ForeignFile foreign =
       read == quiz::ReadResult::complete ? foreign_file(input.bytes) : ForeignFile::none;
   if (foreign != ForeignFile::none) {
@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
       return kExitTrouble;
     }
   }
-  const quiz::ListResult listed = files.list_question_files(folder).result;
+  const quiz::ListResult listed = files.list_question_files(quiz::Path{folder}).result;
   if (listed != quiz::ListResult::listed && listed != quiz::ListResult::missing) {
     std::cerr << quiz::import::not_a_folder_text(folder, listed, language);
     return kExitTrouble;

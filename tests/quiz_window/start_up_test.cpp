@@ -32,9 +32,9 @@ class RecordingHost final : public WindowHost {
 class RecordingFiles final : public PosixFileServices {
  public:
   explicit RecordingFiles(std::vector<std::string>& log) : log_(log) {}
-  std::string run_directory() const override { return "/opt/quiz"; }
-  void change_directory(const std::string& folder) const override {
-    log_.push_back("cd " + folder);
+  Path run_directory() const override { return Path{"/opt/quiz"}; }
+  void change_directory(const Path& folder) const override {
+    log_.push_back("cd " + folder.native());
   }
 
  private:
