@@ -1,8 +1,6 @@
 // quiz-import: makes question files from a spreadsheet's CSV or TSV, or from Aiken text. See
 // sources.h for the flow.
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdlib>
 #include <iostream>
@@ -10,6 +8,7 @@
 #include "question_bank/file_services.h"
 #include "question_files/command_line.h"
 #include "question_files/file_writer.h"
+#include "question_files/terminal.h"
 #include "quiz_import/import_console.h"
 
 namespace {
@@ -24,7 +23,7 @@ class ConsoleWatcher final : public quiz::import::ImportWatcher {
       : printer_(std::cout, input, mode, language),
         mode_(mode),
         language_(language),
-        terminal_(isatty(STDERR_FILENO) != 0) {}
+        terminal_(quiz::question_files::is_terminal(quiz::question_files::StandardStream::error)) {}
 
   void settled(const quiz::import::ImportReport& report, std::size_t done,
                std::size_t total) override {
