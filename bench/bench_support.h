@@ -62,10 +62,10 @@ class QuestionFolder final : public PosixFileServices {
     make(bytes);
   }
 
-  std::string run_directory() const override { return root_; }
-  void change_directory(const std::string&) const override {}
+  Path run_directory() const override { return Path{root_}; }
+  void change_directory(const Path&) const override {}
 
-  std::string folder() const { return question_folder(root_); }
+  std::string folder() const { return question_folder(Path{root_}).native(); }
   std::string first_file() const { return folder() + names_.front(); }
 
  private:
@@ -91,7 +91,7 @@ class QuestionFolder final : public PosixFileServices {
 // A question file read and turned into text, as a click does (figures 2 and 4).
 void file_to_text(benchmark::State& state, const std::string& path) {
   for (auto _ : state) {
-    QuestionText text = read_question_text(PosixFileServices(), path);
+    QuestionText text = read_question_text(PosixFileServices(), Path{path});
     benchmark::DoNotOptimize(text.text.data());
   }
 }

@@ -2,11 +2,11 @@
 
 namespace quiz {
 
-std::string question_folder(const std::string& run_directory) { return run_directory + "/文本"; }
+Path question_folder(const Path& run_directory) { return run_directory / Path{"文本"}; }
 
-std::string parent_folder(const std::string& path) {
-  std::size_t last_slash = path.rfind('/');
-  return last_slash == std::string::npos ? std::string{} : path.substr(0, last_slash);
+Path parent_folder(const Path& path) {
+  std::size_t last_slash = path.native().rfind('/');
+  return last_slash == std::string::npos ? Path{} : Path{path.native().substr(0, last_slash)};
 }
 
 bool is_question_file_name(std::string_view name) {

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "support/one_based_array.h"
+#include "support/path.h"
 #include "support/text.h"
 
 namespace quiz {
@@ -28,7 +29,7 @@ struct FolderListing {
   ListResult result{ListResult::listed};
   // The entries with a question file name (see is_question_file_name) that are regular files
   // once links are followed, in the file system's order; none unless `listed`.
-  TextArray names{};
+  PathArray names{};
 };
 
 // How reading a file went. Only `complete` hands over the whole file; after any other result,
@@ -68,37 +69,37 @@ class FileServices {
   virtual ~FileServices() = default;
 
   // The folder of the running executable, without a trailing '/'.
-  virtual std::string run_directory() const = 0;
+  virtual Path run_directory() const = 0;
 
   // The question files of `folder`; see FolderListing.
-  virtual FolderListing list_question_files(const std::string& folder) const = 0;
+  virtual FolderListing list_question_files(const Path& folder) const = 0;
 
   // Hands the content of the regular file at `path` (after following links) to `sink`, as it was
   // when opened: a file that another program keeps appending to cannot keep the reader going.
   // The file is shared with readers but not with writers: where the system can tell, a file
   // open for writing is `in_use`, and writers wait until the read is done. Never blocks: FIFOs
   // and devices are refused before anything is read.
-  virtual ReadResult read_file(const std::string& path, ReadSink& sink) const = 0;
+  virtual ReadResult read_file(const Path& path, ReadSink& sink) const = 0;
 
   // Makes `folder` the process's current directory; a failure changes nothing.
-  virtual void change_directory(const std::string& folder) const = 0;
+  virtual void change_directory(const Path& folder) const = 0;
 };
 
 class PosixFileServices : public FileServices {
  public:
-  std::string run_directory() const override;
-  FolderListing list_question_files(const std::string& folder) const override;
-  ReadResult read_file(const std::string& path, ReadSink& sink) const override;
+  Path run_directory() const override;
+  FolderListing list_question_files(const Path& folder) const override;
+  ReadResult read_file(const Path& path, ReadSink& sink) const override;
   // Reads a file that the caller has opened (read-only, without waiting) as read_file does.
   ReadResult read_open_file(int file, ReadSink& sink) const;
-  void change_directory(const std::string& folder) const override;
+  void change_directory(const Path& folder) const override;
 };
 
-// The question folder of a run directory, in the file system's bytes.
-std::string question_folder(const std::string& run_directory);
+// The question folder of a run directory.
+Path question_folder(const Path& run_directory);
 
 // The part of `path` before its last '/'; empty for a file in the root folder.
-std::string parent_folder(const std::string& path);
+Path parent_folder(const Path& path);
 
 // True for names ending in ".txt" in any letter case.
 bool is_question_file_name(std::string_view name);

@@ -101,22 +101,22 @@ ListResult list_failure(int error) {
 
 }  // namespace
 
-FolderListing PosixFileServices::list_question_files(const std::string& folder) const {
+FolderListing PosixFileServices::list_question_files(const Path& folder) const {
   FolderListing listing;
-  std::unique_ptr<DIR, FolderCloser> entries(opendir(folder.c_str()));
+  std::unique_ptr<DIR, FolderCloser> entries(opendir(folder.native().c_str()));
   if (!entries) return {list_failure(errno)};
   while (const dirent* entry = readdir(entries.get())) {
     if (is_question_file_name(entry->d_name) && is_regular_file(entries.get(), *entry)) {
-      listing.names.append(entry->d_name);
+      listing.names.append(Path{entry->d_name});
     }
   }
   return listing;
 }
 
-ReadResult PosixFileServices::read_file(const std::string& path, ReadSink& sink) const {
+ReadResult PosixFileServices::read_file(const Path& path, ReadSink& sink) const {
   if (path.empty()) return ReadResult::missing;
   // Opened without blocking: a FIFO or a device could keep the quiz waiting.
-  FileDescriptor file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  FileDescriptor file(open(path.native().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
   if (file.get() < 0) return open_failure(errno);
   return read_open_file(file.get(), sink);
 }
@@ -146,20 +146,20 @@ ReadResult PosixFileServices::read_open_file(int file, ReadSink& sink) const {
   return ReadResult::complete;
 }
 
-std::string PosixFileServices::run_directory() const {
+Path PosixFileServices::run_directory() const {
   std::vector<char> buffer(4096);
   for (;;) {
     ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
     if (length < 0) return {};
     if (static_cast<std::size_t>(length) < buffer.size()) {
-      return parent_folder(std::string(buffer.data(), static_cast<std::size_t>(length)));
+      return parent_folder(Path{std::string(buffer.data(), static_cast<std::size_t>(length))});
     }
     buffer.resize(buffer.size() * 2);
   }
 }
 
-void PosixFileServices::change_directory(const std::string& folder) const {
-  [[maybe_unused]] int ignored = chdir(folder.c_str());
+void PosixFileServices::change_directory(const Path& folder) const {
+  [[maybe_unused]] int ignored = chdir(folder.native().c_str());
 }
 
 }  // namespace quiz

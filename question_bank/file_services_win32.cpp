@@ -86,7 +86,7 @@ ReadResult read_pieces(HANDLE file, std::size_t size, ReadSink& sink) {
 
 }  // namespace
 
-std::string Win32FileServices::run_directory() const {
+Path Win32FileServices::run_directory() const {
   std::wstring path(MAX_PATH, L'\0');
   for (;;) {
     const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
@@ -99,11 +99,11 @@ std::string Win32FileServices::run_directory() const {
   }
   const std::size_t last_separator = path.find_last_of(L"\\/");
   if (last_separator != std::wstring::npos) path.resize(last_separator);
-  return utf8_from_utf16(path).value_or(std::string{});
+  return Path{utf8_from_utf16(path).value_or(std::string{})};
 }
 
-FolderListing Win32FileServices::list_question_files(const std::string& folder) const {
-  const std::wstring wide_folder = utf16_from_utf8(folder);
+FolderListing Win32FileServices::list_question_files(const Path& folder) const {
+  const std::wstring wide_folder = utf16_from_utf8(folder.native());
   const std::wstring pattern = wide_folder + L"\\*" + std::wstring(kQuestionExtension);
   WIN32_FIND_DATAW entry{};
   UniqueSearch search(FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &entry,
@@ -116,15 +116,15 @@ FolderListing Win32FileServices::list_question_files(const std::string& folder) 
   do {
     if (!is_question_file(entry)) continue;
     if (std::optional<std::string> name = utf8_from_utf16(entry.cFileName)) {
-      listing.names.append(*name);
+      listing.names.append(Path{*name});
     }
   } while (FindNextFileW(search.get(), &entry));
   return listing;
 }
 
-ReadResult Win32FileServices::read_file(const std::string& path, ReadSink& sink) const {
+ReadResult Win32FileServices::read_file(const Path& path, ReadSink& sink) const {
   if (path.empty()) return ReadResult::missing;
-  const std::wstring wide_path = utf16_from_utf8(path);
+  const std::wstring wide_path = utf16_from_utf8(path.native());
   UniqueFile file(CreateFileW(wide_path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                               OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   if (!file) return open_failure(GetLastError(), wide_path);
@@ -140,8 +140,8 @@ ReadResult Win32FileServices::read_file(const std::string& path, ReadSink& sink)
   return read_pieces(file.get(), expected, sink);
 }
 
-void Win32FileServices::change_directory(const std::string& folder) const {
-  std::wstring wide_folder = utf16_from_utf8(folder);
+void Win32FileServices::change_directory(const Path& folder) const {
+  std::wstring wide_folder = utf16_from_utf8(folder.native());
   // "C:" alone would name the drive's current folder, not its root.
   if (wide_folder.size() == 2 && wide_folder[1] == L':') wide_folder += L'\\';
   SetCurrentDirectoryW(wide_folder.c_str());

@@ -13,12 +13,12 @@ namespace quiz {
 class Win32FileServices final : public FileServices {
  public:
   // The folder of quiz.exe, up to its last backslash: "C:" alone for a program in a drive's root.
-  std::string run_directory() const override;
+  Path run_directory() const override;
   // The files (not folders) of `folder` whose names end in ".txt" in any letter case; hidden,
   // system and read-only files count like any other.
-  FolderListing list_question_files(const std::string& folder) const override;
-  ReadResult read_file(const std::string& path, ReadSink& sink) const override;
-  void change_directory(const std::string& folder) const override;
+  FolderListing list_question_files(const Path& folder) const override;
+  ReadResult read_file(const Path& path, ReadSink& sink) const override;
+  void change_directory(const Path& folder) const override;
 };
 
 }  // namespace quiz

@@ -52,7 +52,7 @@ QuestionText question_text_from_bytes(std::string_view bytes) {
   return sink.finish(ReadResult::complete);
 }
 
-QuestionText read_question_text(const FileServices& files, const std::string& path) {
+QuestionText read_question_text(const FileServices& files, const Path& path) {
   ConvertingSink sink;
   const ReadResult read = files.read_file(path, sink);
   return sink.finish(read);

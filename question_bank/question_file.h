@@ -3,7 +3,7 @@
 // list the question folder and read a file in pieces, in the file system's bytes; this header
 // turns those bytes into a question's text and says why a file gives none; text_split.h picks
 // its lines. It may include support/ and nothing else: it knows no window, message box or random
-// source. Only its *_posix.cpp files call the operating system.
+// source. Only its platform files (*_posix.cpp, *_win32.cpp) call the operating system.
 //
 // From the bytes of a question file to its text: the UTF-8 is converted to GB18030, all or
 // nothing, and the text ends at the first zero byte. Blank lines, a byte-order mark and stray
@@ -38,6 +38,6 @@ QuestionText question_text_from_bytes(std::string_view bytes);
 // The text of the question file at `path`, read through `files` and converted a piece at a time
 // as it comes: only the text is ever held whole, never the file's bytes. The same as
 // question_text_from_bytes of the file's bytes.
-QuestionText read_question_text(const FileServices& files, const std::string& path);
+QuestionText read_question_text(const FileServices& files, const Path& path);
 
 }  // namespace quiz

@@ -146,7 +146,7 @@ Finding not_utf8_finding(std::string_view bytes) {
 
 FileRead read_question_bytes(const FileServices& files, const std::string& path) {
   WholeFileSink sink;
-  const ReadResult result = files.read_file(path, sink);
+  const ReadResult result = files.read_file(Path{path}, sink);
   return {result, result == ReadResult::complete ? std::move(sink.bytes) : Bytes{}};
 }
 

@@ -141,7 +141,7 @@ void remove_left_overs(FileWriter& writer, FileWriter::Handle folder, const std:
 PlaceOfFile place_of(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   if (slash == std::string::npos) return {".", path};
-  const std::string folder = parent_folder(path);
+  const std::string folder = parent_folder(Path{path}).native();
   return {folder.empty() ? "/" : folder, path.substr(slash + 1)};
 }
 

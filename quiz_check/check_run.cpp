@@ -26,7 +26,7 @@ class PathChecker final {
   // A path is listed as a folder first; only what is not a folder is read as a file. Each
   // failure is reported with the reason the listing or the read gave.
   void check_path(const std::string& path) {
-    const FolderListing listing = files_.list_question_files(path);
+    const FolderListing listing = files_.list_question_files(Path{path});
     switch (listing.result) {
       case ListResult::listed:
         return check_folder(path, listing.names);
@@ -47,10 +47,12 @@ class PathChecker final {
   const Summary& summary() const { return summary_; }
 
  private:
-  void check_folder(const std::string& folder, const TextArray& listed) {
+  void check_folder(const std::string& folder, const PathArray& listed) {
     if (listed.empty()) return problem(folder, PathProblem::no_question_files);
     std::vector<std::string> names;
-    for (std::int32_t i = 1; i <= listed.count(); ++i) names.push_back(listed.at(i, {0, 0}));
+    for (std::int32_t i = 1; i <= listed.count(); ++i) {
+      names.push_back(listed.at(i, {0, 0}).native());
+    }
     std::sort(names.begin(), names.end());
     if (fix_ != FixMode::check_only) return fix_folder(folder, names);
     for (const std::string& name : names) {

@@ -1,13 +1,12 @@
 // quiz-check: checks question files the way the quiz reads them. See check_run.h.
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <iostream>
 
 #include "question_bank/file_services.h"
 #include "question_files/command_line.h"
 #include "question_files/file_writer.h"
+#include "question_files/terminal.h"
 #include "quiz_check/check_messages.h"
 #include "quiz_check/console.h"
 
@@ -31,10 +30,11 @@ int run(int argc, char** argv, quiz::question_files::Language language) {
   }
   ConsoleReporter reporter(
       std::cout, language,
-      colour_choice(isatty(STDOUT_FILENO) != 0, std::getenv("NO_COLOR"), std::getenv("TERM")));
+      colour_choice(quiz::question_files::is_terminal(quiz::question_files::StandardStream::output),
+                    std::getenv("NO_COLOR"), std::getenv("TERM")));
   const quiz::PosixFileServices files;
   quiz::question_files::PosixFileWriter writer;
-  const std::string default_folder = quiz::question_folder(files.run_directory());
+  const std::string default_folder = quiz::question_folder(files.run_directory()).native();
   const Summary summary = check_paths(files, writer, arguments.paths, default_folder, reporter,
                                       arguments.fix, arguments.backup);
   reporter.summary(summary);

@@ -121,7 +121,7 @@ class Placement final {
         return path;
       }
       WholeFileSink there;
-      const ReadResult read = files_.read_file(path, there);
+      const ReadResult read = files_.read_file(Path{path}, there);
       if (read == ReadResult::missing) {
         taken_.insert(path);
         return path;

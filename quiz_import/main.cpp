@@ -1,8 +1,6 @@
 // quiz-import: makes question files from a spreadsheet's CSV or TSV, or from Aiken text. See
 // sources.h for the flow.
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdlib>
 #include <iostream>
@@ -10,6 +8,7 @@
 #include "question_bank/file_services.h"
 #include "question_files/command_line.h"
 #include "question_files/file_writer.h"
+#include "question_files/terminal.h"
 #include "quiz_import/import_console.h"
 
 namespace {
@@ -24,7 +23,7 @@ class ConsoleWatcher final : public quiz::import::ImportWatcher {
       : printer_(std::cout, input, mode, language),
         mode_(mode),
         language_(language),
-        terminal_(isatty(STDERR_FILENO) != 0) {}
+        terminal_(quiz::question_files::is_terminal(quiz::question_files::StandardStream::error)) {}
 
   void settled(const quiz::import::ImportReport& report, std::size_t done,
                std::size_t total) override {
@@ -82,9 +81,9 @@ int run(int argc, char** argv, Language language) {
   const quiz::PosixFileServices files;
   quiz::question_files::PosixFileWriter writer;
   const std::string folder =
-      arguments.folder.value_or(quiz::question_folder(files.run_directory()));
+      arguments.folder.value_or(quiz::question_folder(files.run_directory()).native());
   quiz::WholeFileSink input;
-  const quiz::ReadResult read = files.read_file(arguments.input, input);
+  const quiz::ReadResult read = files.read_file(quiz::Path{arguments.input}, input);
   const ForeignFile foreign =
       read == quiz::ReadResult::complete ? foreign_file(input.bytes) : ForeignFile::none;
   if (foreign != ForeignFile::none) {
@@ -116,7 +115,7 @@ int run(int argc, char** argv, Language language) {
     }
     if (opened.error == 0) writer.close(opened.handle);
   }
-  const quiz::ListResult listed = files.list_question_files(folder).result;
+  const quiz::ListResult listed = files.list_question_files(quiz::Path{folder}).result;
   if (listed != quiz::ListResult::listed && listed != quiz::ListResult::missing) {
     std::cerr << quiz::import::not_a_folder_text(folder, listed, language);
     return kExitTrouble;

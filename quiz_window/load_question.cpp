@@ -13,8 +13,8 @@ namespace {
 
 const Text kLineBreak = "\r\n";
 
-void warn(MessageBoxes& boxes, const Text& message, const std::string& path) {
-  boxes.show("信息："_gb, message + kLineBreak + utf8_to_gb18030_lossy(path), BoxIcon::warning);
+void warn(MessageBoxes& boxes, const Text& message, const Path& path) {
+  boxes.show("信息："_gb, message + kLineBreak + path_for_display(path), BoxIcon::warning);
 }
 
 void set_options(QuizControls& controls, ButtonState state) {
@@ -81,7 +81,7 @@ void fill_fields(QuizControls& controls) {
 
 LoadOutcome load_question(QuizControls& controls, MessageBoxes& boxes, RandomSource& random,
                           const FileServices& files) {
-  const std::string folder = question_folder(files.run_directory());
+  const Path folder = question_folder(files.run_directory());
   const FolderListing listing = files.list_question_files(folder);
   if (listing.names.empty()) {
     // Listed before anything changes, so the current question stays as it was.
@@ -95,9 +95,9 @@ LoadOutcome load_question(QuizControls& controls, MessageBoxes& boxes, RandomSou
 
   IntegerArray drawn;
   draw_distinct(drawn, 1, 1, listing.names.count(), random);
-  const std::string name = listing.names.at(drawn.at(1, error_locations::kLoadQuestionDrawnIndex),
-                                            error_locations::kLoadQuestionDrawnName);
-  const std::string path = folder + "/" + name;
+  const Path name = listing.names.at(drawn.at(1, error_locations::kLoadQuestionDrawnIndex),
+                                     error_locations::kLoadQuestionDrawnName);
+  const Path path = folder / name;
   const QuestionText file = append_file_text(controls, read_question_text(files, path));
   controls.append_content(Control::编辑框1, kLineBreak);
 

@@ -6,11 +6,10 @@
 // box instead of loading nothing. The action returns what it did, so that callers need not read
 // it back out of the window or the box.
 
-#include <string>
-
 #include "question_bank/file_services.h"
 #include "question_bank/question_file.h"
 #include "support/message_boxes.h"
+#include "support/path.h"
 #include "support/quiz_controls.h"
 #include "support/random_source.h"
 
@@ -25,8 +24,8 @@ enum class LoadResult {
 
 struct LoadOutcome {
   LoadResult result{LoadResult::loaded};
-  // The name of the drawn file in the file system's bytes; empty when nothing was drawn.
-  std::string drawn_file{};
+  // The name of the drawn file; empty when nothing was drawn.
+  Path drawn_file{};
   // Why the drawn file gives no question, and what its read said; none and complete otherwise.
   FileProblem problem{FileProblem::none};
   ReadResult read{ReadResult::complete};

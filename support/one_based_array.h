@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/fatal_error.h"
+#include "support/path.h"
 #include "support/text.h"
 
 namespace quiz {
@@ -35,6 +36,7 @@ class OneBasedArray final {
 };
 
 using TextArray = OneBasedArray<Text>;
+using PathArray = OneBasedArray<Path>;
 using IntegerArray = OneBasedArray<std::int32_t>;
 
 }  // namespace quiz

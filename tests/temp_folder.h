@@ -56,7 +56,7 @@ class TempFolder final {
 // The bytes of the file at `path`, read as the quiz reads files; "<not read>" when that fails.
 inline std::string file_bytes(const std::string& path) {
   WholeFileSink sink;
-  if (SystemFileServices().read_file(path, sink) != ReadResult::complete) return "<not read>";
+  if (SystemFileServices().read_file(Path{path}, sink) != ReadResult::complete) return "<not read>";
   return sink.bytes;
 }
 

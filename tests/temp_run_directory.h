@@ -15,14 +15,14 @@ namespace quiz::testing {
 
 class TempRunDirectory final : public PosixFileServices {
  public:
-  std::string run_directory() const override { return folder.path().string(); }
-  ReadResult read_file(const std::string& path, ReadSink& sink) const override {
-    if (before_read) before_read(path);
+  Path run_directory() const override { return Path{folder.path().string()}; }
+  ReadResult read_file(const Path& path, ReadSink& sink) const override {
+    if (before_read) before_read(path.native());
     return PosixFileServices::read_file(path, sink);
   }
 
   // The question folder 文本 of this run directory.
-  std::string question_folder() const { return quiz::question_folder(run_directory()); }
+  std::string question_folder() const { return quiz::question_folder(run_directory()).native(); }
 
   std::string add_question(const std::string& name, std::string_view bytes) const {
     return folder.write("文本/" + name, bytes);

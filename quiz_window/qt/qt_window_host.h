@@ -1,6 +1,7 @@
 #pragma once
 // quiz_window/qt/: the Qt view of the quiz and main() for Linux, the only code that includes Qt.
-// It displays the controls' state and turns each event into one call into quiz_window/.
+// It displays the controls' state and turns each event into one call into quiz_window/. It may
+// include quiz_window/, question_bank/ and support/; never question_files/ or a tool.
 //
 // The Qt side of start-up: it brings up the application (when none exists yet), builds the quiz
 // window hidden, shows it and runs the event loop, and wires the buttons' clicks to the program's

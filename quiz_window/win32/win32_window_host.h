@@ -1,4 +1,9 @@
 #pragma once
+// quiz_window/win32/: the native Win32 view of the quiz and wWinMain for Windows, the only code
+// that includes <windows.h> for a window. It displays the controls' state and turns each event
+// into one call into quiz_window/. It may include quiz_window/, question_bank/ and support/;
+// never question_files/ or a tool.
+//
 // The Win32 side of start-up: it builds the quiz window hidden, shows it and runs the message
 // loop, and hands the buttons' clicks to the program's actions. Each click makes one call into
 // the program's logic, and none once a fatal run-time error has been raised. While it lives, the

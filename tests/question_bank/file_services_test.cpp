@@ -24,13 +24,13 @@ const PosixFileServices kFiles;
 
 Bytes bytes_of(const std::string& path) {
   WholeFileSink sink;
-  return kFiles.read_file(path, sink) == ReadResult::complete ? sink.bytes : Bytes{};
+  return kFiles.read_file(Path{path}, sink) == ReadResult::complete ? sink.bytes : Bytes{};
 }
 
 std::set<std::string> names_of(const FolderListing& listing) {
   std::set<std::string> names;
   for (std::int32_t i = 1; i <= listing.names.count(); ++i)
-    names.insert(listing.names.at(i, {9, 9}));
+    names.insert(listing.names.at(i, {9, 9}).native());
   return names;
 }
 
@@ -48,7 +48,7 @@ TEST(FileServices, ListsTheRegularTxtFilesOfTheFolderItself) {
   fs::create_symlink("gone", folder.path() / "dangling.txt");
   fs::create_symlink(folder.path() / "sub", folder.path() / "folder_link.txt");
 
-  const FolderListing listing = kFiles.list_question_files(folder.path().string());
+  const FolderListing listing = kFiles.list_question_files(Path{folder.path().string()});
   EXPECT_EQ(listing.result, ListResult::listed);
   EXPECT_EQ(names_of(listing),
             (std::set<std::string>{"a.txt", "UPPER.TXT", "Mixed.tXt", ".hidden.txt", "link.txt"}));
@@ -70,7 +70,7 @@ TEST(FileServices, ListingSaysWhyThereIsNoFolder) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    const FolderListing listing = kFiles.list_question_files(row.path);
+    const FolderListing listing = kFiles.list_question_files(Path{row.path});
     EXPECT_EQ(listing.result, row.result);
     EXPECT_TRUE(listing.names.empty());
   }
@@ -102,7 +102,7 @@ TEST(FileServices, ReadsRegularFilesWhole) {
     SCOPED_TRACE(row.name);
     const std::string path = folder.write("q.txt", row.bytes);
     RecordingSink sink;
-    EXPECT_EQ(kFiles.read_file(path, sink), ReadResult::complete);
+    EXPECT_EQ(kFiles.read_file(Path{path}, sink), ReadResult::complete);
     EXPECT_EQ(sink.expected, row.bytes.size());
     EXPECT_TRUE(sink.bytes == row.bytes);
     EXPECT_LE(sink.pieces, static_cast<int>(row.bytes.size() / (64 * 1024)) + 1);
@@ -110,7 +110,7 @@ TEST(FileServices, ReadsRegularFilesWhole) {
   const std::string sparse = folder.write("sparse.txt", "x");
   fs::resize_file(sparse, kLargestQuestionFile + 1);
   WholeFileSink sink;
-  EXPECT_EQ(kFiles.read_file(sparse, sink), ReadResult::too_large);
+  EXPECT_EQ(kFiles.read_file(Path{sparse}, sink), ReadResult::too_large);
   EXPECT_EQ(sink.bytes, "");
 }
 
@@ -140,15 +140,15 @@ TEST(FileServices, ReadsOnlyRegularFilesAndNeverBlocks) {
     SCOPED_TRACE(row.name);
     const std::string path = *row.name ? (folder.path() / row.name).string() : "";
     WholeFileSink sink;
-    EXPECT_EQ(kFiles.read_file(path, sink), row.result);
+    EXPECT_EQ(kFiles.read_file(Path{path}, sink), row.result);
     EXPECT_EQ(sink.bytes, "");
-    const QuestionText text = read_question_text(kFiles, path);
+    const QuestionText text = read_question_text(kFiles, Path{path});
     EXPECT_EQ(text.problem, FileProblem::cannot_read);
     EXPECT_EQ(text.read, row.result);
   }
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
   EXPECT_EQ(bytes_of((folder.path() / "link.txt").string()), "abc");
-  EXPECT_EQ(read_question_text(kFiles, (folder.path() / "link.txt").string()).text, "abc");
+  EXPECT_EQ(read_question_text(kFiles, Path{(folder.path() / "link.txt").string()}).text, "abc");
 }
 
 // Whether this file system grants read leases at all; where it does not, a file open for
@@ -176,9 +176,9 @@ TEST(FileServices, FileOpenForWritingIsInUse) {
   const int writer = open(path.c_str(), O_WRONLY | O_CLOEXEC);
   ASSERT_GE(writer, 0);
   WholeFileSink sink;
-  EXPECT_EQ(kFiles.read_file(path, sink), ReadResult::in_use);
+  EXPECT_EQ(kFiles.read_file(Path{path}, sink), ReadResult::in_use);
   EXPECT_EQ(sink.bytes, "");
-  const QuestionText text = read_question_text(kFiles, path);
+  const QuestionText text = read_question_text(kFiles, Path{path});
   EXPECT_EQ(text.problem, FileProblem::cannot_read);
   EXPECT_EQ(text.read, ReadResult::in_use);
   close(writer);
@@ -209,10 +209,10 @@ TEST(FileServices, AnotherOwnersFileOpenForWritingIsReadAsBefore) {
 }
 
 TEST(FileServices, PlatformNeutralHelpers) {
-  EXPECT_EQ(question_folder("/opt/quiz"), "/opt/quiz/文本");
-  EXPECT_EQ(parent_folder("/opt/quiz/quiz"), "/opt/quiz");
-  EXPECT_EQ(parent_folder("/quiz"), "");
-  EXPECT_EQ(parent_folder("quiz"), "");
+  EXPECT_EQ(question_folder(Path{"/opt/quiz"}), Path{"/opt/quiz/文本"});
+  EXPECT_EQ(parent_folder(Path{"/opt/quiz/quiz"}), Path{"/opt/quiz"});
+  EXPECT_EQ(parent_folder(Path{"/quiz"}), Path{});
+  EXPECT_EQ(parent_folder(Path{"quiz"}), Path{});
   for (const char* name : {"a.txt", "A.TXT", ".txt", "题.Txt"})
     EXPECT_TRUE(is_question_file_name(name)) << name;
   for (const char* name : {"a.tx", "a.txt ", "txt", "a.txt.bak", "a_txt"})

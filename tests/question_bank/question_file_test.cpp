@@ -19,7 +19,7 @@ const testing::SystemFileServices kFiles;
 // The file's bytes as the quiz's read hands them over; empty when the read fails.
 Bytes bytes_of(const std::string& path) {
   WholeFileSink sink;
-  return kFiles.read_file(path, sink) == ReadResult::complete ? sink.bytes : Bytes{};
+  return kFiles.read_file(Path{path}, sink) == ReadResult::complete ? sink.bytes : Bytes{};
 }
 
 // The six fields the quiz picks from a file's text, as UTF-8 for readable failures.
@@ -85,7 +85,7 @@ TEST(QuestionFile, FromBytesToFields) {
     std::string path = folder.write("q.txt", c.bytes);
     EXPECT_EQ(fields_of(path), c.fields);
     EXPECT_EQ(question_text_from_bytes(bytes_of(path)).problem, c.problem);
-    QuestionText from_file = read_question_text(kFiles, path);
+    QuestionText from_file = read_question_text(kFiles, Path{path});
     EXPECT_EQ(from_file.text, question_text_from_bytes(bytes_of(path)).text);
     EXPECT_EQ(from_file.problem, c.problem);
   }
@@ -136,14 +136,14 @@ TEST(QuestionFile, LargeFileReadInPiecesEqualsWholeRead) {
   const std::string path = folder.write("large.txt", bytes);
   QuestionText expected = question_text_from_bytes(bytes_of(path));
   ASSERT_EQ(expected.problem, FileProblem::none);
-  QuestionText from_file = read_question_text(kFiles, path);
+  QuestionText from_file = read_question_text(kFiles, Path{path});
   EXPECT_EQ(from_file.problem, FileProblem::none);
   EXPECT_TRUE(from_file.text == expected.text);
 
   bytes.back() = '\xff';  // one bad byte at the very end spoils the whole file
   folder.write("large.txt", bytes);
-  EXPECT_EQ(read_question_text(kFiles, path).problem, FileProblem::not_utf8);
-  EXPECT_EQ(read_question_text(kFiles, path).text, "");
+  EXPECT_EQ(read_question_text(kFiles, Path{path}).problem, FileProblem::not_utf8);
+  EXPECT_EQ(read_question_text(kFiles, Path{path}).text, "");
 }
 
 TEST(QuestionFile, ByteOrderMarkBecomesPartOfTheQuestion) {

@@ -187,7 +187,7 @@ TEST(CheckFile, AgreesWithTheQuizOnTheFieldsOfEveryFile) {
   ASSERT_GT(files.size(), 50u);
   for (const auto& path : files) {
     SCOPED_TRACE(path.string());
-    const Text buffer = read_question_text(kFiles, path.string()).text + "\r\n";
+    const Text buffer = read_question_text(kFiles, Path{path.string()}).text + "\r\n";
     const FileCheck check = check_question_file(kFiles, path.string());
     const std::vector<LineSpan> spans = locate_lines(buffer);
     TextArray pieces;

@@ -106,7 +106,7 @@ const std::string kProgram = QUIZ_CHECK_EXECUTABLE;
 
 std::string sample_count() {
   return std::to_string(
-      quiz::PosixFileServices().list_question_files(QUIZ_SAMPLE_BANK).names.count());
+      quiz::PosixFileServices().list_question_files(quiz::Path{QUIZ_SAMPLE_BANK}).names.count());
 }
 
 TEST(QuizCheckProgram, PrintsTheSummaryAndExitsWithTheRightStatus) {

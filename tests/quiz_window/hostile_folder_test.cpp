@@ -261,7 +261,7 @@ TEST_P(HostileEntry, EveryClickReturnsAndDoesWhatTheFolderAllows) {
     EXPECT_EQ(outcome.result, c.result);
     switch (c.result) {
       case LoadResult::loaded:
-        EXPECT_EQ(outcome.drawn_file, c.drawn_file);
+        EXPECT_EQ(outcome.drawn_file.native(), c.drawn_file);
         EXPECT_EQ(quiz.shown_question(), "题目：问");
         EXPECT_EQ(utf8(quiz.controls.caption(Control::标签1)), "乙");
         EXPECT_TRUE(quiz.boxes.shown.empty());
@@ -269,12 +269,12 @@ TEST_P(HostileEntry, EveryClickReturnsAndDoesWhatTheFolderAllows) {
         break;
       case LoadResult::no_folder:
       case LoadResult::no_question_file:
-        EXPECT_EQ(outcome.drawn_file, "");
+        EXPECT_EQ(outcome.drawn_file.native(), "");
         EXPECT_EQ(quiz.warning(), std::string(kNoFilesMessage) + "\r\n" + folder);
         EXPECT_TRUE(quiz.controls.log.empty()) << "the window must be left as it was";
         break;
       case LoadResult::file_unusable:
-        EXPECT_EQ(outcome.drawn_file, c.drawn_file);
+        EXPECT_EQ(outcome.drawn_file.native(), c.drawn_file);
         EXPECT_EQ(outcome.problem, c.problem);
         EXPECT_EQ(outcome.read, c.read);
         EXPECT_EQ(quiz.warning(),
@@ -348,7 +348,7 @@ TEST(HostileFolder, BigFilesLoadInMemoryProportionalToTheirSize) {
     const MemoryUse after = memory_use();
 
     EXPECT_EQ(outcome.result, LoadResult::loaded);
-    EXPECT_EQ(outcome.drawn_file, "big.txt");
+    EXPECT_EQ(outcome.drawn_file.native(), "big.txt");
     EXPECT_TRUE(quiz.boxes.shown.empty());
     EXPECT_TRUE(quiz.controls.caption(Control::按钮5) == gb("题目：") + c.question)
         << "the question is " << quiz.controls.caption(Control::按钮5).size() << " bytes";
@@ -406,10 +406,10 @@ TEST(HostileFolder, HundredThousandFiles) {
     }
     close(file);
   }
-  const TextArray listed = quiz.files.list_question_files(folder).names;
+  const PathArray listed = quiz.files.list_question_files(Path{folder}).names;
   ASSERT_EQ(listed.count(), kFiles);
   std::map<std::string, std::int32_t> position;
-  for (std::int32_t i = 1; i <= listed.count(); ++i) position[listed.at(i, {9, 9})] = i;
+  for (std::int32_t i = 1; i <= listed.count(); ++i) position[listed.at(i, {9, 9}).native()] = i;
 
   const std::string question_prefix = "题目：题";
   std::int32_t farthest = 0;
@@ -418,7 +418,7 @@ TEST(HostileFolder, HundredThousandFiles) {
     quiz.clock.ticks = click * 7919;
     quiz.boxes.shown.clear();
     const LoadOutcome outcome = quiz.click_start();
-    const std::string& drawn = outcome.drawn_file;
+    const std::string& drawn = outcome.drawn_file.native();
     if (outcome.result == LoadResult::loaded) {
       EXPECT_TRUE(quiz.boxes.shown.empty());
       const std::string question = quiz.shown_question();

@@ -44,7 +44,7 @@ TEST_F(LoadQuestionTest, FillsTheWindowInOrder) {
   const LoadOutcome outcome = click_start();
 
   EXPECT_EQ(outcome.result, LoadResult::loaded);
-  EXPECT_EQ(outcome.drawn_file, "q.txt");
+  EXPECT_EQ(outcome.drawn_file.native(), "q.txt");
   EXPECT_EQ(outcome.problem, FileProblem::none);
 
   EXPECT_EQ(controls.log, (std::vector<std::string>{
@@ -84,10 +84,10 @@ TEST_F(LoadQuestionTest, ListsOnlyQuestionFilesOfTheFolderItself) {
 TEST_F(LoadQuestionTest, KnownClockGivesKnownFile) {
   // Names are listed in the file system's order, so find which position the draw gives.
   for (const char* name : {"a.txt", "b.txt", "c.txt"}) files.add_question(name, name);
-  TextArray names = files.list_question_files(files.question_folder()).names;
+  PathArray names = files.list_question_files(Path{files.question_folder()}).names;
   clock.ticks = 1000;  // seed 1000 + offset 0; first value 3304; 1 + 3304 mod 3 = 2
-  EXPECT_EQ(click_start().drawn_file, names.at(2, {9, 9}));
-  EXPECT_EQ(shown_question(), "题目：" + names.at(2, {9, 9}));
+  EXPECT_EQ(click_start().drawn_file.native(), names.at(2, {9, 9}).native());
+  EXPECT_EQ(shown_question(), "题目：" + names.at(2, {9, 9}).native());
 }
 
 TEST_F(LoadQuestionTest, OneFileTakesNoGeneratorValue) {
@@ -122,7 +122,7 @@ TEST_F(LoadQuestionTest, NoQuestionFilesLeavesTheWindowAsItWas) {
     const LoadOutcome outcome = click_start();
 
     EXPECT_EQ(outcome.result, expected);
-    EXPECT_EQ(outcome.drawn_file, "");
+    EXPECT_EQ(outcome.drawn_file.native(), "");
     EXPECT_TRUE(controls.log.empty());
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(utf8(boxes.shown[0].title), "信息：");
@@ -179,7 +179,7 @@ TEST_F(LoadQuestionTest, AFileWithoutAQuestionLocksTheOptionsAndSaysWhy) {
     writer = -1;
 
     EXPECT_EQ(outcome.result, LoadResult::file_unusable);
-    EXPECT_EQ(outcome.drawn_file, "bad.txt");
+    EXPECT_EQ(outcome.drawn_file.native(), "bad.txt");
     EXPECT_EQ(outcome.problem, c.problem);
     EXPECT_EQ(outcome.read, c.read);
     EXPECT_EQ(controls.content(Control::编辑框1), c.load_buffer);

@@ -34,14 +34,14 @@ class RecordingHost final : public WindowHost {
 class RecordingFiles final : public FileServices {
  public:
   explicit RecordingFiles(std::vector<std::string>& log) : log_(log) {}
-  std::string run_directory() const override { return "/opt/quiz"; }
-  void change_directory(const std::string& folder) const override {
-    log_.push_back("cd " + folder);
+  Path run_directory() const override { return Path{"/opt/quiz"}; }
+  void change_directory(const Path& folder) const override {
+    log_.push_back("cd " + folder.native());
   }
-  FolderListing list_question_files(const std::string& folder) const override {
+  FolderListing list_question_files(const Path& folder) const override {
     return system_.list_question_files(folder);
   }
-  ReadResult read_file(const std::string& path, ReadSink& sink) const override {
+  ReadResult read_file(const Path& path, ReadSink& sink) const override {
     return system_.read_file(path, sink);
   }
 

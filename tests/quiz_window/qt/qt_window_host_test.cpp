@@ -93,7 +93,7 @@ TEST(QtWindowHost, StartUpSeedsBeforeShowingAndEndsWithZeroWhenClosed) {
   EXPECT_TRUE(watching.active_after_showing);
   EXPECT_EQ(watching.focus_after_showing, host.window()->widget(Control::按钮_开始));
   EXPECT_FALSE(watching.visible_after_loop);
-  EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(files.run_directory()));
+  EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(files.run_directory().native()));
 }
 
 TEST(QtWindowHost, AQuestionAnsweredRightThenWrong) {
