@@ -68,6 +68,24 @@ std::string check_finding_text(const question_files::FileCheck& check, Language 
          question_files::finding_message(first, check, {}, l).text;
 }
 
+// Why a workbook could not be read.
+constexpr question_files::WordsFor<WorkbookFault> kWorkbookFaults[] = {
+    {WorkbookFault::none, {"", ""}},
+    {WorkbookFault::not_a_workbook,
+     {"a zip archive, but neither an .xlsx nor an .ods workbook",
+      "是 zip 压缩包，但既不是 .xlsx 也不是 .ods 工作簿"}},
+    {WorkbookFault::damaged,
+     {"the workbook is damaged: a part of it cannot be read (save it again from Excel or "
+      "LibreOffice)",
+      "工作簿已损坏：其中有部分读不出来（请用 Excel 或 LibreOffice 重新保存）"}},
+    {WorkbookFault::too_large,
+     {"the workbook is larger than quiz-import reads (64 MiB a part, 4 million cells, 128 MiB "
+      "of text in its first sheet): save that sheet as \"CSV UTF-8\" and import that file",
+      "工作簿超出了 quiz-import 能读的大小（每部分 64 MiB，第一个工作表 400 万个单元格、"
+      "128 MiB 文字）：请把该工作表另存为“CSV UTF-8”，再导入那个文件"}},
+};
+static_assert(question_files::one_row_per_value(kWorkbookFaults, WorkbookFault::too_large));
+
 }  // namespace
 
 std::string skip_reason_text(const Skip& skip, Language l) {
@@ -113,10 +131,13 @@ ReportPrinter::ReportPrinter(std::ostream& out, std::string input, Mode mode, La
 
 void ReportPrinter::print_new(const ImportReport& report) {
   const Language l = language_;
-  if (report.refusal != DecodeRefusal::none) {
+  if (input_refused(report)) {
     out_ << escaped(input_) << ": "
          << question_files::severity_label(question_files::Severity::error, l)
-         << question_files::label_gap(l) << question_files::refusal_reason(report.refusal, l)
+         << question_files::label_gap(l)
+         << (report.refusal != DecodeRefusal::none
+                 ? question_files::refusal_reason(report.refusal, l)
+                 : say(l, kWorkbookFaults[static_cast<std::size_t>(report.workbook_fault)].words))
          << "\n";
     return;
   }
@@ -160,7 +181,7 @@ void print_report(std::ostream& out, const std::string& input, const ImportRepor
                   Mode mode, Language l) {
   ReportPrinter printer(out, input, mode, l);
   printer.print_new(report);
-  if (report.refusal == DecodeRefusal::none) out << summary_line(report, mode, l) << "\n";
+  if (!input_refused(report)) out << summary_line(report, mode, l) << "\n";
 }
 
 std::string progress_text(std::size_t done, std::size_t total, Language l) {
@@ -191,84 +212,91 @@ std::string summary_line(const ImportReport& report, Mode mode, Language l) {
 }
 
 std::string help_text(Language l) {
-  return say(l,
-             "Usage: quiz-import [--from csv|tsv|aiken] [--into FOLDER] [--dry-run] [--overwrite] "
-             "FILE\n"
-             "Make one question file for the quiz per question in FILE: UTF-8, CR LF line ends,\n"
-             "six lines (the question, four options, the answer).\n"
-             "\n"
-             "FILE may be UTF-8 (with or without a byte-order mark), GBK or GB18030 as Excel\n"
-             "writes it on a Chinese Windows, or UTF-16 with a byte-order mark. File names come\n"
-             "from the question. Every file passes quiz-check; an item that would not is skipped\n"
-             "and named by its line, with the reason.\n"
-             "\n"
-             "Options:\n"
-             "  --from csv      a spreadsheet saved as CSV: one row per question, with the\n"
-             "                  cells question, option A, B, C, D and the answer; quoted cells\n"
-             "                  may hold commas and quotes. The answer is the text of an option\n"
-             "                  or its letter A to D. A first row whose answer cell is a word\n"
-             "                  such as Answer or 答案 is the header; columns it names after\n"
-             "                  the sixth (an explanation) are ignored.\n"
-             "  --from tsv      the same, with tabs between the cells\n"
-             "  --from aiken    Moodle's Aiken text: the question on one line, then \"A. \" (or\n"
-             "                  \"A) \") to \"D. \", then \"ANSWER: B\"; a blank line between\n"
-             "                  questions. \"A)text\", \"Ａ．\" and \"ANSWER: B) text\" are read\n"
-             "                  as Moodle reads them. Without --from, FILE's ending decides:\n"
-             "                  .csv, .tsv or .tab, .txt (a .txt in UTF-16 is Excel's \"Unicode\n"
-             "                  text\", read as TSV).\n"
-             "  --into FOLDER   where the files go (made if missing); by default the folder\n"
-             "                  文本 beside the quiz\n"
-             "  --dry-run       show what would be written, and write nothing\n"
-             "  --overwrite     replace files of the same name; otherwise an existing file is\n"
-             "                  never touched and the new one gets a name of its own\n"
-             "  -h, --help      show this help and exit\n"
-             "  --version       show the version and exit\n"
-             "\n"
-             "Exit status:\n"
-             "  0  every question was written (or is there already)\n"
-             "  1  some were skipped for a fault\n"
-             "  2  FILE cannot be read, the arguments are wrong, or writing failed and the\n"
-             "     import stopped\n"
-             "\n"
-             "Examples:\n"
-             "  quiz-import 题库.csv               one file per row, into 文本 beside the quiz\n"
-             "  quiz-import --into 新题目 moodle.txt  Aiken questions into the folder 新题目\n"
-             "  quiz-import --dry-run 题库.csv     show the files it would write\n",
-             "用法：quiz-import [--from csv|tsv|aiken] [--into 文件夹] [--dry-run] [--overwrite] "
-             "文件\n"
-             "把文件里的每道题做成测验用的一个题目文件：UTF-8 编码、CR LF 行尾、六行（题目、\n"
-             "四个选项、答案）。\n"
-             "\n"
-             "文件可以是 UTF-8（带或不带字节顺序标记）、Excel 在中文 Windows 上保存的 GBK 或\n"
-             "GB18030，或带字节顺序标记的 UTF-16。文件名取自题目。每个写出的文件都能通过\n"
-             "quiz-check；通不过的题会被跳过，并注明行号和原因。\n"
-             "\n"
-             "选项：\n"
-             "  --from csv    电子表格另存的 CSV：每行一道题，单元格依次是题目、选项 A、B、C、D\n"
-             "                和答案；加引号的单元格里可以有逗号和引号。答案是某个选项的文字\n"
-             "                或它的字母 A 到 D。第一行的答案单元格是“答案”“Answer”这类词时，\n"
-             "                它是表头；表头在第六列之后列出的列（如解析）不导入。\n"
-             "  --from tsv    同上，单元格之间用制表符分隔\n"
-             "  --from aiken  Moodle 的 Aiken 文本：题目占一行，然后是“A. ”（或“A) ”）到\n"
-             "                “D. ”，然后是“ANSWER: B”；题与题之间空一行。“A)文字”“Ａ．”和\n"
-             "                “ANSWER: B) 文字”按 Moodle 的读法读取。\n"
-             "                不加 --from 时按文件扩展名决定：.csv、.tsv 或 .tab、.txt（UTF-16 的\n"
-             "                .txt 是 Excel 的“Unicode 文本”，按 TSV 读取）。\n"
-             "  --into 文件夹 题目文件放在哪里（没有就新建）；默认是测验旁边的“文本”文件夹\n"
-             "  --dry-run     只显示将会写入什么，不写任何文件\n"
-             "  --overwrite   替换同名文件；不加时已有的文件绝不改动，新文件另取名字\n"
-             "  -h, --help    显示本帮助并退出\n"
-             "  --version     显示版本并退出\n"
-             "\n"
-             "退出状态：\n"
-             "  0  全部写入（或已经在文件夹里）\n"
-             "  1  有题因为问题被跳过\n"
-             "  2  读不了文件、参数错误，或写入失败而停止导入\n"
-             "\n"
-             "示例：\n"
-             "  quiz-import 题库.csv                 每行一个文件，写进测验旁边的“文本”\n"
-             "  quiz-import --into 新题目 moodle.txt 把 Aiken 题目写进文件夹“新题目”\n"
-             "  quiz-import --dry-run 题库.csv       只显示将会写出哪些文件\n");
+  return say(
+      l,
+      "Usage: quiz-import [--from csv|tsv|xlsx|ods|aiken] [--into FOLDER] [--dry-run] "
+      "[--overwrite] "
+      "FILE\n"
+      "Make one question file for the quiz per question in FILE: UTF-8, CR LF line ends,\n"
+      "six lines (the question, four options, the answer).\n"
+      "\n"
+      "FILE may be UTF-8 (with or without a byte-order mark), GBK or GB18030 as Excel\n"
+      "writes it on a Chinese Windows, or UTF-16 with a byte-order mark. File names come\n"
+      "from the question. Every file passes quiz-check; an item that would not is skipped\n"
+      "and named by its line, with the reason.\n"
+      "\n"
+      "Options:\n"
+      "  --from csv      a spreadsheet saved as CSV: one row per question, with the\n"
+      "                  cells question, option A, B, C, D and the answer; quoted cells\n"
+      "                  may hold commas and quotes. The answer is the text of an option\n"
+      "                  or its letter A to D. A first row whose answer cell is a word\n"
+      "                  such as Answer or 答案 is the header; columns it names after\n"
+      "                  the sixth (an explanation) are ignored.\n"
+      "  --from tsv      the same, with tabs between the cells\n"
+      "  --from xlsx     a workbook, .xlsx (Excel) or .ods (LibreOffice; --from ods): its\n"
+      "                  first sheet, read as CSV is, each cell as the sheet shows it (a\n"
+      "                  formula as its value)\n"
+      "  --from aiken    Moodle's Aiken text: the question on one line, then \"A. \" (or\n"
+      "                  \"A) \") to \"D. \", then \"ANSWER: B\"; a blank line between\n"
+      "                  questions. \"A)text\", \"Ａ．\" and \"ANSWER: B) text\" are read\n"
+      "                  as Moodle reads them. Without --from, FILE's ending decides:\n"
+      "                  .csv, .tsv or .tab, .xlsx or .ods, .txt (a .txt in UTF-16 is\n"
+      "                  Excel's \"Unicode text\", read as TSV).\n"
+      "  --into FOLDER   where the files go (made if missing); by default the folder\n"
+      "                  文本 beside the quiz\n"
+      "  --dry-run       show what would be written, and write nothing\n"
+      "  --overwrite     replace files of the same name; otherwise an existing file is\n"
+      "                  never touched and the new one gets a name of its own\n"
+      "  -h, --help      show this help and exit\n"
+      "  --version       show the version and exit\n"
+      "\n"
+      "Exit status:\n"
+      "  0  every question was written (or is there already)\n"
+      "  1  some were skipped for a fault\n"
+      "  2  FILE cannot be read, the arguments are wrong, or writing failed and the\n"
+      "     import stopped\n"
+      "\n"
+      "Examples:\n"
+      "  quiz-import 题库.csv               one file per row, into 文本 beside the quiz\n"
+      "  quiz-import --into 新题目 moodle.txt  Aiken questions into the folder 新题目\n"
+      "  quiz-import --dry-run 题库.csv     show the files it would write\n",
+      "用法：quiz-import [--from csv|tsv|xlsx|ods|aiken] [--into 文件夹] [--dry-run] [--overwrite] "
+      "文件\n"
+      "把文件里的每道题做成测验用的一个题目文件：UTF-8 编码、CR LF 行尾、六行（题目、\n"
+      "四个选项、答案）。\n"
+      "\n"
+      "文件可以是 UTF-8（带或不带字节顺序标记）、Excel 在中文 Windows 上保存的 GBK 或\n"
+      "GB18030，或带字节顺序标记的 UTF-16。文件名取自题目。每个写出的文件都能通过\n"
+      "quiz-check；通不过的题会被跳过，并注明行号和原因。\n"
+      "\n"
+      "选项：\n"
+      "  --from csv    电子表格另存的 CSV：每行一道题，单元格依次是题目、选项 A、B、C、D\n"
+      "                和答案；加引号的单元格里可以有逗号和引号。答案是某个选项的文字\n"
+      "                或它的字母 A 到 D。第一行的答案单元格是“答案”“Answer”这类词时，\n"
+      "                它是表头；表头在第六列之后列出的列（如解析）不导入。\n"
+      "  --from tsv    同上，单元格之间用制表符分隔\n"
+      "  --from xlsx   工作簿，.xlsx（Excel）或 .ods（LibreOffice；--from ods）：读第一个\n"
+      "                工作表，规则同 CSV，每个单元格取表格里显示的文字（公式取其值）\n"
+      "  --from aiken  Moodle 的 Aiken 文本：题目占一行，然后是“A. ”（或“A) ”）到\n"
+      "                “D. ”，然后是“ANSWER: B”；题与题之间空一行。“A)文字”“Ａ．”和\n"
+      "                “ANSWER: B) 文字”按 Moodle 的读法读取。\n"
+      "                不加 --from 时按文件扩展名决定：.csv、.tsv 或 .tab、.xlsx 或 .ods、\n"
+      "                .txt（UTF-16 的 .txt 是 Excel 的“Unicode 文本”，按 TSV 读取）。\n"
+      "  --into 文件夹 题目文件放在哪里（没有就新建）；默认是测验旁边的“文本”文件夹\n"
+      "  --dry-run     只显示将会写入什么，不写任何文件\n"
+      "  --overwrite   替换同名文件；不加时已有的文件绝不改动，新文件另取名字\n"
+      "  -h, --help    显示本帮助并退出\n"
+      "  --version     显示版本并退出\n"
+      "\n"
+      "退出状态：\n"
+      "  0  全部写入（或已经在文件夹里）\n"
+      "  1  有题因为问题被跳过\n"
+      "  2  读不了文件、参数错误，或写入失败而停止导入\n"
+      "\n"
+      "示例：\n"
+      "  quiz-import 题库.csv                 每行一个文件，写进测验旁边的“文本”\n"
+      "  quiz-import --into 新题目 moodle.txt 把 Aiken 题目写进文件夹“新题目”\n"
+      "  quiz-import --dry-run 题库.csv       只显示将会写出哪些文件\n");
 }
 
 std::string version_text() { return std::string("quiz-import ") + kVersion + "\n"; }
@@ -285,11 +313,6 @@ std::string usage_error_text(const std::string& bad_argument, Language l) {
 
 constexpr question_files::WordsFor<ForeignFile> kForeignFiles[] = {
     {ForeignFile::none, {"", ""}},
-    {ForeignFile::workbook,
-     {"is a workbook (.xlsx or .ods), not text: open it in Excel or LibreOffice and save its "
-      "sheet as \"CSV UTF-8\", then import that file",
-      "是工作簿（.xlsx 或 .ods），不是文本：请用 Excel 或 LibreOffice 打开，把工作表另存为"
-      "“CSV UTF-8”，再导入那个文件"}},
     {ForeignFile::old_workbook,
      {"is an old Excel workbook (.xls), not text: open it in Excel or LibreOffice and save its "
       "sheet as \"CSV UTF-8\", then import that file",

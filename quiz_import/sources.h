@@ -45,6 +45,14 @@ struct IgnoredColumn {
   std::string name{};
 };
 
+// A row of cells as a reader splits it, with what it found wrong with the row, if anything.
+struct TableRow {
+  int line{};
+  std::vector<std::string> cells{};
+  DraftProblem problem{DraftProblem::none};
+  int detail{};
+};
+
 struct Table {
   std::optional<int> header_line{};
   std::vector<IgnoredColumn> ignored_columns{};
@@ -63,6 +71,11 @@ bool is_header(const Draft& draft);
 // spaces included. Rows whose cells are all empty give no draft. The first row is the header
 // when is_header says so; columns after the sixth that it names are ignored in every row.
 Table read_table(std::string_view text, Delimiter delimiter);
+
+// The table of rows read by another reader (a workbook's sheet), under the same rules as
+// read_table's: empty cells at a row's end and empty rows dropped, the header, the columns it
+// names.
+Table table_of_rows(std::vector<TableRow> rows);
 
 // Aiken questions as Moodle reads them, and a little more: a question line, options from A in
 // order ("A." or "A)", with or without a space, also full-width "Ａ．" and "A、"), then
