@@ -43,15 +43,24 @@ constexpr question_files::WordsFor<DraftProblem> kDraftProblems[] = {
     {DraftProblem::answer_not_an_option,
      {"line {detail}: what follows ANSWER: is not a letter A to D",
       "第 {detail} 行：ANSWER: 后面不是字母 A 到 D"}},
+    {DraftProblem::other_question_type,
+     {"a Moodle {kind} question: only multiple choice with four answers can be imported",
+      "Moodle 的{kind}题：只能导入有四个答案的单选题"}},
+    {DraftProblem::right_answer_count,
+     {"{detail} answers are right (fraction 100); the quiz has one right answer",
+      "有 {detail} 个答案是对的（分数 100）；测验每题只有一个正确答案"}},
 };
-static_assert(question_files::one_row_per_value(kDraftProblems,
-                                                DraftProblem::answer_not_an_option));
+static_assert(question_files::one_row_per_value(kDraftProblems, DraftProblem::right_answer_count));
 
 std::string draft_problem_text(const Draft& draft, Language l) {
   std::string text = say(l, kDraftProblems[static_cast<std::size_t>(draft.problem)].words);
   constexpr std::string_view kDetail = "{detail}";
   if (const std::size_t at = text.find(kDetail); at != std::string::npos) {
     text.replace(at, kDetail.size(), number(draft.detail));
+  }
+  constexpr std::string_view kKind = "{kind}";
+  if (const std::size_t at = text.find(kKind); at != std::string::npos) {
+    text.replace(at, kKind.size(), quoted(draft.kind, l));
   }
   return text;
 }
@@ -85,6 +94,37 @@ constexpr question_files::WordsFor<WorkbookFault> kWorkbookFaults[] = {
       "128 MiB 文字）：请把该工作表另存为“CSV UTF-8”，再导入那个文件"}},
 };
 static_assert(question_files::one_row_per_value(kWorkbookFaults, WorkbookFault::too_large));
+
+// Why a Moodle XML file could not be read. {line} marks where the line goes.
+constexpr question_files::WordsFor<MoodleFault> kMoodleFaults[] = {
+    {MoodleFault::none, {"", ""}},
+    {MoodleFault::not_well_formed,
+     {"the XML is not well-formed at line {line}", "第 {line} 行的 XML 格式不正确"}},
+    {MoodleFault::has_doctype,
+     {"the XML has a document type declaration, which quiz-import does not read",
+      "XML 里有文档类型声明（DOCTYPE），quiz-import 不读这种文件"}},
+    {MoodleFault::too_deep,
+     {"the XML is nested deeper than quiz-import reads (256 levels)",
+      "XML 的嵌套层数超出了 quiz-import 能读的范围（256 层）"}},
+    {MoodleFault::not_a_quiz,
+     {"not a Moodle question export: its outermost element is not <quiz>",
+      "不是 Moodle 题库导出文件：最外层元素不是 <quiz>"}},
+};
+static_assert(question_files::one_row_per_value(kMoodleFaults, MoodleFault::not_a_quiz));
+
+// Why the input could not be read at all.
+std::string refused_input_text(const ImportReport& report, Language l) {
+  if (report.refusal != DecodeRefusal::none)
+    return question_files::refusal_reason(report.refusal, l);
+  if (report.workbook_fault != WorkbookFault::none)
+    return say(l, kWorkbookFaults[static_cast<std::size_t>(report.workbook_fault)].words);
+  std::string text = say(l, kMoodleFaults[static_cast<std::size_t>(report.moodle_fault)].words);
+  constexpr std::string_view kLine = "{line}";
+  if (const std::size_t at = text.find(kLine); at != std::string::npos) {
+    text.replace(at, kLine.size(), number(report.fault_line));
+  }
+  return text;
+}
 
 }  // namespace
 
@@ -134,11 +174,7 @@ void ReportPrinter::print_new(const ImportReport& report) {
   if (input_refused(report)) {
     out_ << escaped(input_) << ": "
          << question_files::severity_label(question_files::Severity::error, l)
-         << question_files::label_gap(l)
-         << (report.refusal != DecodeRefusal::none
-                 ? question_files::refusal_reason(report.refusal, l)
-                 : say(l, kWorkbookFaults[static_cast<std::size_t>(report.workbook_fault)].words))
-         << "\n";
+         << question_files::label_gap(l) << refused_input_text(report, l) << "\n";
     return;
   }
   // The items settled since the last call, merged back into the order of the input.
@@ -214,7 +250,7 @@ std::string summary_line(const ImportReport& report, Mode mode, Language l) {
 std::string help_text(Language l) {
   return say(
       l,
-      "Usage: quiz-import [--from csv|tsv|xlsx|ods|aiken] [--into FOLDER] [--dry-run] "
+      "Usage: quiz-import [--from csv|tsv|xlsx|ods|moodle-xml|aiken] [--into FOLDER] [--dry-run] "
       "[--overwrite] "
       "FILE\n"
       "Make one question file for the quiz per question in FILE: UTF-8, CR LF line ends,\n"
@@ -236,12 +272,15 @@ std::string help_text(Language l) {
       "  --from xlsx     a workbook, .xlsx (Excel) or .ods (LibreOffice; --from ods): its\n"
       "                  first sheet, read as CSV is, each cell as the sheet shows it (a\n"
       "                  formula as its value)\n"
+      "  --from moodle-xml  Moodle's question-bank export (XML): its multiple-choice\n"
+      "                  questions with four answers, one right (100%); HTML is made\n"
+      "                  plain text on one line. Other questions are named, skipped.\n"
       "  --from aiken    Moodle's Aiken text: the question on one line, then \"A. \" (or\n"
       "                  \"A) \") to \"D. \", then \"ANSWER: B\"; a blank line between\n"
       "                  questions. \"A)text\", \"Ａ．\" and \"ANSWER: B) text\" are read\n"
       "                  as Moodle reads them. Without --from, FILE's ending decides:\n"
-      "                  .csv, .tsv or .tab, .xlsx or .ods, .txt (a .txt in UTF-16 is\n"
-      "                  Excel's \"Unicode text\", read as TSV).\n"
+      "                  .csv, .tsv or .tab, .xlsx or .ods, .xml, .txt (a .txt in UTF-16\n"
+      "                  is Excel's \"Unicode text\", read as TSV).\n"
       "  --into FOLDER   where the files go (made if missing); by default the folder\n"
       "                  文本 beside the quiz\n"
       "  --dry-run       show what would be written, and write nothing\n"
@@ -260,7 +299,8 @@ std::string help_text(Language l) {
       "  quiz-import 题库.csv               one file per row, into 文本 beside the quiz\n"
       "  quiz-import --into 新题目 moodle.txt  Aiken questions into the folder 新题目\n"
       "  quiz-import --dry-run 题库.csv     show the files it would write\n",
-      "用法：quiz-import [--from csv|tsv|xlsx|ods|aiken] [--into 文件夹] [--dry-run] [--overwrite] "
+      "用法：quiz-import [--from csv|tsv|xlsx|ods|moodle-xml|aiken] [--into 文件夹] [--dry-run] "
+      "[--overwrite] "
       "文件\n"
       "把文件里的每道题做成测验用的一个题目文件：UTF-8 编码、CR LF 行尾、六行（题目、\n"
       "四个选项、答案）。\n"
@@ -277,11 +317,13 @@ std::string help_text(Language l) {
       "  --from tsv    同上，单元格之间用制表符分隔\n"
       "  --from xlsx   工作簿，.xlsx（Excel）或 .ods（LibreOffice；--from ods）：读第一个\n"
       "                工作表，规则同 CSV，每个单元格取表格里显示的文字（公式取其值）\n"
+      "  --from moodle-xml  Moodle 题库导出的 XML：导入其中有四个答案、一个正确\n"
+      "                （100%）的单选题；HTML 变成一行纯文本。其他题注明后跳过。\n"
       "  --from aiken  Moodle 的 Aiken 文本：题目占一行，然后是“A. ”（或“A) ”）到\n"
       "                “D. ”，然后是“ANSWER: B”；题与题之间空一行。“A)文字”“Ａ．”和\n"
       "                “ANSWER: B) 文字”按 Moodle 的读法读取。\n"
       "                不加 --from 时按文件扩展名决定：.csv、.tsv 或 .tab、.xlsx 或 .ods、\n"
-      "                .txt（UTF-16 的 .txt 是 Excel 的“Unicode 文本”，按 TSV 读取）。\n"
+      "                .xml、.txt（UTF-16 的 .txt 是 Excel 的“Unicode 文本”，按 TSV 读取）。\n"
       "  --into 文件夹 题目文件放在哪里（没有就新建）；默认是测验旁边的“文本”文件夹\n"
       "  --dry-run     只显示将会写入什么，不写任何文件\n"
       "  --overwrite   替换同名文件；不加时已有的文件绝不改动，新文件另取名字\n"
@@ -334,9 +376,9 @@ std::string foreign_file_text(const std::string& input, ForeignFile file, Langua
 std::string unknown_format_text(const std::string& input, Language l) {
   return say(l,
              "quiz-import: cannot tell the format of " + escaped(input) +
-                 " from its name: give --from csv, --from tsv or --from aiken\n",
+                 " from its name: give --from csv, tsv, xlsx, ods, moodle-xml or aiken\n",
              "quiz-import：无法从文件名看出 " + escaped(input) +
-                 " 的格式：请加上 --from csv、--from tsv 或 --from aiken\n");
+                 " 的格式：请加上 --from csv、tsv、xlsx、ods、moodle-xml 或 aiken\n");
 }
 
 std::string unreadable_input_text(const std::string& input, ReadResult read, Language l) {

@@ -16,6 +16,7 @@ using question_files::ArgumentKind;
 Table table_of(std::string_view text, Format format) {
   switch (format) {
     case Format::workbook:
+    case Format::moodle_xml:
       break;  // not text: see import_questions
     case Format::csv:
       return read_table(text, Delimiter::comma);
@@ -203,6 +204,7 @@ Arguments parse_arguments(const std::vector<std::string>& arguments) {
                       : *from == "tsv"                    ? std::optional(Format::tsv)
                       : *from == "aiken"                  ? std::optional(Format::aiken)
                       : *from == "xlsx" || *from == "ods" ? std::optional(Format::workbook)
+                      : *from == "moodle-xml"             ? std::optional(Format::moodle_xml)
                                                           : std::nullopt;
       if (!parsed.format) return {Action::usage_error, {}, {}, {}, {}, {}, argument};
     } else if (auto into = value("--into")) {
@@ -221,6 +223,7 @@ std::optional<Format> format_of_name(std::string_view path) {
   if (extension == ".tsv" || extension == ".tab") return Format::tsv;
   if (extension == ".txt") return Format::aiken;
   if (extension == ".xlsx" || extension == ".ods") return Format::workbook;
+  if (extension == ".xml") return Format::moodle_xml;
   return std::nullopt;
 }
 
@@ -247,6 +250,13 @@ ImportReport import_questions(const FileServices& files, FileWriter& writer, std
     report.workbook_fault = sheet.fault;
     if (sheet.fault != WorkbookFault::none) return report;
     table = table_of_rows(std::move(sheet.rows));
+  } else if (format == Format::moodle_xml) {
+    // XML says its own encoding, which expat reads.
+    MoodleExport moodle = read_moodle_xml(input);
+    report.moodle_fault = moodle.fault;
+    report.fault_line = moodle.line;
+    if (moodle.fault != MoodleFault::none) return report;
+    table.drafts = std::move(moodle.drafts);
   } else {
     question_files::DecodedText text = question_files::decode_text(input);
     report.refusal = text.refusal;
@@ -275,7 +285,8 @@ ImportReport import_questions(const FileServices& files, FileWriter& writer, std
 }
 
 bool input_refused(const ImportReport& report) {
-  return report.refusal != DecodeRefusal::none || report.workbook_fault != WorkbookFault::none;
+  return report.refusal != DecodeRefusal::none || report.workbook_fault != WorkbookFault::none ||
+         report.moodle_fault != MoodleFault::none;
 }
 
 int exit_status(const ImportReport& report) {

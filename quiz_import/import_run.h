@@ -11,6 +11,7 @@
 #include "question_files/file_writer.h"
 #include "question_files/repair.h"
 #include "question_files/safe_write.h"
+#include "quiz_import/moodle_xml.h"
 #include "quiz_import/questions.h"
 #include "quiz_import/workbook.h"
 
@@ -21,7 +22,7 @@ using question_files::FileWriter;
 using question_files::Overwrite;
 using question_files::SourceEncoding;
 
-enum class Format { csv, tsv, aiken, workbook };
+enum class Format { csv, tsv, aiken, workbook, moodle_xml };
 enum class Action { import, show_help, show_version, usage_error };
 enum class Mode { write, dry_run };
 
@@ -37,8 +38,8 @@ struct Arguments {
 
 Arguments parse_arguments(const std::vector<std::string>& arguments);
 
-// .csv is CSV, .tsv and .tab are TSV, .txt is Aiken, .xlsx and .ods are workbooks (any letter
-// case); nothing for another name.
+// .csv is CSV, .tsv and .tab are TSV, .txt is Aiken, .xlsx and .ods are workbooks, .xml is Moodle
+// XML (any letter case); nothing for another name.
 std::optional<Format> format_of_name(std::string_view path);
 
 // The format of an input named `path` that holds `bytes`: as format_of_name says, except that a
@@ -69,6 +70,8 @@ struct Stop {
 struct ImportReport {
   DecodeRefusal refusal{DecodeRefusal::none};         // the input could not be read as text
   WorkbookFault workbook_fault{WorkbookFault::none};  // or as a workbook
+  MoodleFault moodle_fault{MoodleFault::none};        // or as Moodle XML
+  int fault_line{};                                   // for MoodleFault::not_well_formed
   SourceEncoding encoding{SourceEncoding::utf8};
   std::optional<int> header_line{};
   std::vector<IgnoredColumn> ignored_columns{};
@@ -98,7 +101,7 @@ ImportReport import_questions(const FileServices& files, FileWriter& writer, std
                               Format format, const std::string& folder, Mode mode,
                               Overwrite overwrite, ImportWatcher* watcher = nullptr);
 
-// True when the input could not be read at all, as text or as a workbook.
+// True when the input could not be read at all, as text, a workbook or Moodle XML.
 bool input_refused(const ImportReport& report);
 
 // kExitTrouble when the input could not be read as text or the import stopped, kExitFaults when

@@ -26,6 +26,8 @@ enum class DraftProblem {
   no_answer_line,        // Aiken: no "ANSWER:" line ends the question, which ends on `detail`
   option_count,          // Aiken: `detail` options; the quiz has four
   answer_not_an_option,  // Aiken: the letter after ANSWER: on line `detail` names no option
+  other_question_type,   // Moodle XML: a question of the type `kind`, not multiple choice
+  right_answer_count,    // Moodle XML: `detail` answers are fully right; the quiz has one
 };
 
 struct Draft {
@@ -34,7 +36,8 @@ struct Draft {
   std::vector<std::string> options{};
   std::string answer{};  // an option's text or its letter
   DraftProblem problem{DraftProblem::none};
-  int detail{};  // see DraftProblem
+  int detail{};        // see DraftProblem
+  std::string kind{};  // see DraftProblem
 };
 
 enum class Delimiter : char { comma = ',', tab = '\t' };

@@ -89,6 +89,14 @@ TEST(ParseArguments, ReadsOptionsAndOneFile) {
       {"help", {"--help", "q"}, Action::show_help, {}, {}, Mode::write, Overwrite::no, ""},
       {"no file", {"--dry-run"}, Action::usage_error, {}, {}, Mode::write, Overwrite::no, ""},
       {"two files", {"a", "b"}, Action::usage_error, {}, {}, Mode::write, Overwrite::no, ""},
+      {"--from moodle-xml",
+       {"--from=moodle-xml", "q"},
+       Action::import,
+       Format::moodle_xml,
+       {},
+       Mode::write,
+       Overwrite::no,
+       "q"},
       {"--from ods",
        {"--from", "ods", "q"},
        Action::import,
@@ -132,6 +140,7 @@ TEST(ParseArguments, ReadsOptionsAndOneFile) {
   EXPECT_EQ(format_of_input("Unicode text.TXT", "\xFF\xFEQ\0"), Format::tsv);
   EXPECT_EQ(format_of_input("moodle.txt", "Q\n"), Format::aiken);
   EXPECT_EQ(format_of_name("题库.XLSX"), Format::workbook);
+  EXPECT_EQ(format_of_name("export.xml"), Format::moodle_xml);
   EXPECT_EQ(format_of_input("saved as.csv", "PK\x03\x04\x14\0"), Format::workbook);
   EXPECT_EQ(foreign_file("PK\x03\x04\x14\0"), ForeignFile::none);
   EXPECT_EQ(foreign_file("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0"), ForeignFile::old_workbook);
@@ -409,6 +418,8 @@ TEST(ImportQuestions, TheQuizLoadsTheImportedQuestionAndJudgesItsAnswer) {
       {"Excel workbook, a formula's value and numbers", fixture("workbook.xlsx"), Format::workbook,
        0},
       {"LibreOffice workbook, the same", fixture("workbook.ods"), Format::workbook, 0},
+      {"Moodle XML, HTML made text, other questions skipped", fixture("moodle.xml"),
+       Format::moodle_xml, 1},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
