@@ -16,7 +16,14 @@ using question_files::say;
 
 std::string number(int value) { return std::to_string(value); }
 
-// What the reader found wrong with an item. {detail} marks where the draft's detail goes.
+// Puts `value` where `mark` ("{detail}") is in a message, if it is.
+void fill_in(std::string& text, std::string_view mark, const std::string& value) {
+  if (const std::size_t at = text.find(mark); at != std::string::npos) {
+    text.replace(at, mark.size(), value);
+  }
+}
+
+// What the reader found wrong with an item. {detail} and {kind} mark where the draft's go.
 constexpr question_files::WordsFor<DraftProblem> kDraftProblems[] = {
     {DraftProblem::none, {"", ""}},
     {DraftProblem::line_break_in_cell,
@@ -54,14 +61,8 @@ static_assert(question_files::one_row_per_value(kDraftProblems, DraftProblem::ri
 
 std::string draft_problem_text(const Draft& draft, Language l) {
   std::string text = say(l, kDraftProblems[static_cast<std::size_t>(draft.problem)].words);
-  constexpr std::string_view kDetail = "{detail}";
-  if (const std::size_t at = text.find(kDetail); at != std::string::npos) {
-    text.replace(at, kDetail.size(), number(draft.detail));
-  }
-  constexpr std::string_view kKind = "{kind}";
-  if (const std::size_t at = text.find(kKind); at != std::string::npos) {
-    text.replace(at, kKind.size(), quoted(draft.kind, l));
-  }
+  fill_in(text, "{detail}", number(draft.detail));
+  fill_in(text, "{kind}", quoted(draft.kind, l));
   return text;
 }
 
@@ -119,10 +120,7 @@ std::string refused_input_text(const ImportReport& report, Language l) {
   if (report.workbook_fault != WorkbookFault::none)
     return say(l, kWorkbookFaults[static_cast<std::size_t>(report.workbook_fault)].words);
   std::string text = say(l, kMoodleFaults[static_cast<std::size_t>(report.moodle_fault)].words);
-  constexpr std::string_view kLine = "{line}";
-  if (const std::size_t at = text.find(kLine); at != std::string::npos) {
-    text.replace(at, kLine.size(), number(report.fault_line));
-  }
+  fill_in(text, "{line}", number(report.fault_line));
   return text;
 }
 

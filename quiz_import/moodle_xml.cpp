@@ -6,30 +6,13 @@
 #include <utility>
 
 #include "quiz_import/xml_reader.h"
+#include "support/gb18030.h"
 #include "support/text.h"
 
 namespace quiz::import {
 namespace {
 
 constexpr std::size_t kOptions = 4;
-
-void append_utf8(std::string& text, char32_t c) {
-  if (c < 0x80) {
-    text += static_cast<char>(c);
-  } else if (c < 0x800) {
-    text += static_cast<char>(0xC0 | (c >> 6));
-    text += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    text += static_cast<char>(0xE0 | (c >> 12));
-    text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    text += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    text += static_cast<char>(0xF0 | (c >> 18));
-    text += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    text += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 // The character an entity's name ("amp", "#39", "#x4E2D") stands for; nothing for one unknown.
 std::optional<char32_t> entity(std::string_view name) {
@@ -200,7 +183,8 @@ std::string text_of_html(std::string_view html) {
                          ? entity(html.substr(at + 1, end - at - 1))
                          : std::nullopt;
       if (c) {
-        append_utf8(text, *c);
+        char utf8[4];
+        text.append(utf8, gb18030::put_utf8(*c, utf8));
         at = end + 1;
       } else {
         text += html[at++];
