@@ -16,7 +16,14 @@ using question_files::say;
 
 std::string number(int value) { return std::to_string(value); }
 
-// What the reader found wrong with an item. {detail} marks where the draft's detail goes.
+// Puts `value` where `mark` ("{detail}") is in a message, if it is.
+void fill_in(std::string& text, std::string_view mark, const std::string& value) {
+  if (const std::size_t at = text.find(mark); at != std::string::npos) {
+    text.replace(at, mark.size(), value);
+  }
+}
+
+// What the reader found wrong with an item. {detail} and {kind} mark where the draft's go.
 constexpr question_files::WordsFor<DraftProblem> kDraftProblems[] = {
     {DraftProblem::none, {"", ""}},
     {DraftProblem::line_break_in_cell,
@@ -43,16 +50,19 @@ constexpr question_files::WordsFor<DraftProblem> kDraftProblems[] = {
     {DraftProblem::answer_not_an_option,
      {"line {detail}: what follows ANSWER: is not a letter A to D",
       "第 {detail} 行：ANSWER: 后面不是字母 A 到 D"}},
+    {DraftProblem::other_question_type,
+     {"a Moodle {kind} question: only multiple choice with four answers can be imported",
+      "Moodle 的{kind}题：只能导入有四个答案的单选题"}},
+    {DraftProblem::right_answer_count,
+     {"{detail} answers are right (fraction 100); the quiz has one right answer",
+      "有 {detail} 个答案是对的（分数 100）；测验每题只有一个正确答案"}},
 };
-static_assert(question_files::one_row_per_value(kDraftProblems,
-                                                DraftProblem::answer_not_an_option));
+static_assert(question_files::one_row_per_value(kDraftProblems, DraftProblem::right_answer_count));
 
 std::string draft_problem_text(const Draft& draft, Language l) {
   std::string text = say(l, kDraftProblems[static_cast<std::size_t>(draft.problem)].words);
-  constexpr std::string_view kDetail = "{detail}";
-  if (const std::size_t at = text.find(kDetail); at != std::string::npos) {
-    text.replace(at, kDetail.size(), number(draft.detail));
-  }
+  fill_in(text, "{detail}", number(draft.detail));
+  fill_in(text, "{kind}", quoted(draft.kind, l));
   return text;
 }
 
@@ -66,6 +76,52 @@ std::string check_finding_text(const question_files::FileCheck& check, Language 
       error != check.findings.end() ? *error : check.findings.front();
   return say(l, "quiz-check would report: ", "quiz-check 会报告：") +
          question_files::finding_message(first, check, {}, l).text;
+}
+
+// Why a workbook could not be read.
+constexpr question_files::WordsFor<WorkbookFault> kWorkbookFaults[] = {
+    {WorkbookFault::none, {"", ""}},
+    {WorkbookFault::not_a_workbook,
+     {"a zip archive, but neither an .xlsx nor an .ods workbook",
+      "是 zip 压缩包，但既不是 .xlsx 也不是 .ods 工作簿"}},
+    {WorkbookFault::damaged,
+     {"the workbook is damaged: a part of it cannot be read (save it again from Excel or "
+      "LibreOffice)",
+      "工作簿已损坏：其中有部分读不出来（请用 Excel 或 LibreOffice 重新保存）"}},
+    {WorkbookFault::too_large,
+     {"the workbook is larger than quiz-import reads (64 MiB a part, 4 million cells, 128 MiB "
+      "of text in its first sheet): save that sheet as \"CSV UTF-8\" and import that file",
+      "工作簿超出了 quiz-import 能读的大小（每部分 64 MiB，第一个工作表 400 万个单元格、"
+      "128 MiB 文字）：请把该工作表另存为“CSV UTF-8”，再导入那个文件"}},
+};
+static_assert(question_files::one_row_per_value(kWorkbookFaults, WorkbookFault::too_large));
+
+// Why a Moodle XML file could not be read. {line} marks where the line goes.
+constexpr question_files::WordsFor<MoodleFault> kMoodleFaults[] = {
+    {MoodleFault::none, {"", ""}},
+    {MoodleFault::not_well_formed,
+     {"the XML is not well-formed at line {line}", "第 {line} 行的 XML 格式不正确"}},
+    {MoodleFault::has_doctype,
+     {"the XML has a document type declaration, which quiz-import does not read",
+      "XML 里有文档类型声明（DOCTYPE），quiz-import 不读这种文件"}},
+    {MoodleFault::too_deep,
+     {"the XML is nested deeper than quiz-import reads (256 levels)",
+      "XML 的嵌套层数超出了 quiz-import 能读的范围（256 层）"}},
+    {MoodleFault::not_a_quiz,
+     {"not a Moodle question export: its outermost element is not <quiz>",
+      "不是 Moodle 题库导出文件：最外层元素不是 <quiz>"}},
+};
+static_assert(question_files::one_row_per_value(kMoodleFaults, MoodleFault::not_a_quiz));
+
+// Why the input could not be read at all.
+std::string refused_input_text(const ImportReport& report, Language l) {
+  if (report.refusal != DecodeRefusal::none)
+    return question_files::refusal_reason(report.refusal, l);
+  if (report.workbook_fault != WorkbookFault::none)
+    return say(l, kWorkbookFaults[static_cast<std::size_t>(report.workbook_fault)].words);
+  std::string text = say(l, kMoodleFaults[static_cast<std::size_t>(report.moodle_fault)].words);
+  fill_in(text, "{line}", number(report.fault_line));
+  return text;
 }
 
 }  // namespace
@@ -113,11 +169,10 @@ ReportPrinter::ReportPrinter(std::ostream& out, std::string input, Mode mode, La
 
 void ReportPrinter::print_new(const ImportReport& report) {
   const Language l = language_;
-  if (report.refusal != DecodeRefusal::none) {
+  if (input_refused(report)) {
     out_ << escaped(input_) << ": "
          << question_files::severity_label(question_files::Severity::error, l)
-         << question_files::label_gap(l) << question_files::refusal_reason(report.refusal, l)
-         << "\n";
+         << question_files::label_gap(l) << refused_input_text(report, l) << "\n";
     return;
   }
   // The items settled since the last call, merged back into the order of the input.
@@ -160,7 +215,7 @@ void print_report(std::ostream& out, const std::string& input, const ImportRepor
                   Mode mode, Language l) {
   ReportPrinter printer(out, input, mode, l);
   printer.print_new(report);
-  if (report.refusal == DecodeRefusal::none) out << summary_line(report, mode, l) << "\n";
+  if (!input_refused(report)) out << summary_line(report, mode, l) << "\n";
 }
 
 std::string progress_text(std::size_t done, std::size_t total, Language l) {
@@ -191,84 +246,97 @@ std::string summary_line(const ImportReport& report, Mode mode, Language l) {
 }
 
 std::string help_text(Language l) {
-  return say(l,
-             "Usage: quiz-import [--from csv|tsv|aiken] [--into FOLDER] [--dry-run] [--overwrite] "
-             "FILE\n"
-             "Make one question file for the quiz per question in FILE: UTF-8, CR LF line ends,\n"
-             "six lines (the question, four options, the answer).\n"
-             "\n"
-             "FILE may be UTF-8 (with or without a byte-order mark), GBK or GB18030 as Excel\n"
-             "writes it on a Chinese Windows, or UTF-16 with a byte-order mark. File names come\n"
-             "from the question. Every file passes quiz-check; an item that would not is skipped\n"
-             "and named by its line, with the reason.\n"
-             "\n"
-             "Options:\n"
-             "  --from csv      a spreadsheet saved as CSV: one row per question, with the\n"
-             "                  cells question, option A, B, C, D and the answer; quoted cells\n"
-             "                  may hold commas and quotes. The answer is the text of an option\n"
-             "                  or its letter A to D. A first row whose answer cell is a word\n"
-             "                  such as Answer or 答案 is the header; columns it names after\n"
-             "                  the sixth (an explanation) are ignored.\n"
-             "  --from tsv      the same, with tabs between the cells\n"
-             "  --from aiken    Moodle's Aiken text: the question on one line, then \"A. \" (or\n"
-             "                  \"A) \") to \"D. \", then \"ANSWER: B\"; a blank line between\n"
-             "                  questions. \"A)text\", \"Ａ．\" and \"ANSWER: B) text\" are read\n"
-             "                  as Moodle reads them. Without --from, FILE's ending decides:\n"
-             "                  .csv, .tsv or .tab, .txt (a .txt in UTF-16 is Excel's \"Unicode\n"
-             "                  text\", read as TSV).\n"
-             "  --into FOLDER   where the files go (made if missing); by default the folder\n"
-             "                  文本 beside the quiz\n"
-             "  --dry-run       show what would be written, and write nothing\n"
-             "  --overwrite     replace files of the same name; otherwise an existing file is\n"
-             "                  never touched and the new one gets a name of its own\n"
-             "  -h, --help      show this help and exit\n"
-             "  --version       show the version and exit\n"
-             "\n"
-             "Exit status:\n"
-             "  0  every question was written (or is there already)\n"
-             "  1  some were skipped for a fault\n"
-             "  2  FILE cannot be read, the arguments are wrong, or writing failed and the\n"
-             "     import stopped\n"
-             "\n"
-             "Examples:\n"
-             "  quiz-import 题库.csv               one file per row, into 文本 beside the quiz\n"
-             "  quiz-import --into 新题目 moodle.txt  Aiken questions into the folder 新题目\n"
-             "  quiz-import --dry-run 题库.csv     show the files it would write\n",
-             "用法：quiz-import [--from csv|tsv|aiken] [--into 文件夹] [--dry-run] [--overwrite] "
-             "文件\n"
-             "把文件里的每道题做成测验用的一个题目文件：UTF-8 编码、CR LF 行尾、六行（题目、\n"
-             "四个选项、答案）。\n"
-             "\n"
-             "文件可以是 UTF-8（带或不带字节顺序标记）、Excel 在中文 Windows 上保存的 GBK 或\n"
-             "GB18030，或带字节顺序标记的 UTF-16。文件名取自题目。每个写出的文件都能通过\n"
-             "quiz-check；通不过的题会被跳过，并注明行号和原因。\n"
-             "\n"
-             "选项：\n"
-             "  --from csv    电子表格另存的 CSV：每行一道题，单元格依次是题目、选项 A、B、C、D\n"
-             "                和答案；加引号的单元格里可以有逗号和引号。答案是某个选项的文字\n"
-             "                或它的字母 A 到 D。第一行的答案单元格是“答案”“Answer”这类词时，\n"
-             "                它是表头；表头在第六列之后列出的列（如解析）不导入。\n"
-             "  --from tsv    同上，单元格之间用制表符分隔\n"
-             "  --from aiken  Moodle 的 Aiken 文本：题目占一行，然后是“A. ”（或“A) ”）到\n"
-             "                “D. ”，然后是“ANSWER: B”；题与题之间空一行。“A)文字”“Ａ．”和\n"
-             "                “ANSWER: B) 文字”按 Moodle 的读法读取。\n"
-             "                不加 --from 时按文件扩展名决定：.csv、.tsv 或 .tab、.txt（UTF-16 的\n"
-             "                .txt 是 Excel 的“Unicode 文本”，按 TSV 读取）。\n"
-             "  --into 文件夹 题目文件放在哪里（没有就新建）；默认是测验旁边的“文本”文件夹\n"
-             "  --dry-run     只显示将会写入什么，不写任何文件\n"
-             "  --overwrite   替换同名文件；不加时已有的文件绝不改动，新文件另取名字\n"
-             "  -h, --help    显示本帮助并退出\n"
-             "  --version     显示版本并退出\n"
-             "\n"
-             "退出状态：\n"
-             "  0  全部写入（或已经在文件夹里）\n"
-             "  1  有题因为问题被跳过\n"
-             "  2  读不了文件、参数错误，或写入失败而停止导入\n"
-             "\n"
-             "示例：\n"
-             "  quiz-import 题库.csv                 每行一个文件，写进测验旁边的“文本”\n"
-             "  quiz-import --into 新题目 moodle.txt 把 Aiken 题目写进文件夹“新题目”\n"
-             "  quiz-import --dry-run 题库.csv       只显示将会写出哪些文件\n");
+  return say(
+      l,
+      "Usage: quiz-import [--from csv|tsv|xlsx|ods|moodle-xml|aiken] [--into FOLDER] [--dry-run] "
+      "[--overwrite] "
+      "FILE\n"
+      "Make one question file for the quiz per question in FILE: UTF-8, CR LF line ends,\n"
+      "six lines (the question, four options, the answer).\n"
+      "\n"
+      "FILE may be UTF-8 (with or without a byte-order mark), GBK or GB18030 as Excel\n"
+      "writes it on a Chinese Windows, or UTF-16 with a byte-order mark. File names come\n"
+      "from the question. Every file passes quiz-check; an item that would not is skipped\n"
+      "and named by its line, with the reason.\n"
+      "\n"
+      "Options:\n"
+      "  --from csv      a spreadsheet saved as CSV: one row per question, with the\n"
+      "                  cells question, option A, B, C, D and the answer; quoted cells\n"
+      "                  may hold commas and quotes. The answer is the text of an option\n"
+      "                  or its letter A to D. A first row whose answer cell is a word\n"
+      "                  such as Answer or 答案 is the header; columns it names after\n"
+      "                  the sixth (an explanation) are ignored.\n"
+      "  --from tsv      the same, with tabs between the cells\n"
+      "  --from xlsx     a workbook, .xlsx (Excel) or .ods (LibreOffice; --from ods): its\n"
+      "                  first sheet, read as CSV is, each cell as the sheet shows it (a\n"
+      "                  formula as its value)\n"
+      "  --from moodle-xml  Moodle's question-bank export (XML): its multiple-choice\n"
+      "                  questions with four answers, one right (100%); HTML is made\n"
+      "                  plain text on one line. Other questions are named, skipped.\n"
+      "  --from aiken    Moodle's Aiken text: the question on one line, then \"A. \" (or\n"
+      "                  \"A) \") to \"D. \", then \"ANSWER: B\"; a blank line between\n"
+      "                  questions. \"A)text\", \"Ａ．\" and \"ANSWER: B) text\" are read\n"
+      "                  as Moodle reads them. Without --from, FILE's ending decides:\n"
+      "                  .csv, .tsv or .tab, .xlsx or .ods, .xml, .txt (a .txt in UTF-16\n"
+      "                  is Excel's \"Unicode text\", read as TSV).\n"
+      "  --into FOLDER   where the files go (made if missing); by default the folder\n"
+      "                  文本 beside the quiz\n"
+      "  --dry-run       show what would be written, and write nothing\n"
+      "  --overwrite     replace files of the same name; otherwise an existing file is\n"
+      "                  never touched and the new one gets a name of its own\n"
+      "  -h, --help      show this help and exit\n"
+      "  --version       show the version and exit\n"
+      "\n"
+      "Exit status:\n"
+      "  0  every question was written (or is there already)\n"
+      "  1  some were skipped for a fault\n"
+      "  2  FILE cannot be read, the arguments are wrong, or writing failed and the\n"
+      "     import stopped\n"
+      "\n"
+      "Examples:\n"
+      "  quiz-import 题库.csv               one file per row, into 文本 beside the quiz\n"
+      "  quiz-import --into 新题目 moodle.txt  Aiken questions into the folder 新题目\n"
+      "  quiz-import --dry-run 题库.csv     show the files it would write\n",
+      "用法：quiz-import [--from csv|tsv|xlsx|ods|moodle-xml|aiken] [--into 文件夹] [--dry-run] "
+      "[--overwrite] "
+      "文件\n"
+      "把文件里的每道题做成测验用的一个题目文件：UTF-8 编码、CR LF 行尾、六行（题目、\n"
+      "四个选项、答案）。\n"
+      "\n"
+      "文件可以是 UTF-8（带或不带字节顺序标记）、Excel 在中文 Windows 上保存的 GBK 或\n"
+      "GB18030，或带字节顺序标记的 UTF-16。文件名取自题目。每个写出的文件都能通过\n"
+      "quiz-check；通不过的题会被跳过，并注明行号和原因。\n"
+      "\n"
+      "选项：\n"
+      "  --from csv    电子表格另存的 CSV：每行一道题，单元格依次是题目、选项 A、B、C、D\n"
+      "                和答案；加引号的单元格里可以有逗号和引号。答案是某个选项的文字\n"
+      "                或它的字母 A 到 D。第一行的答案单元格是“答案”“Answer”这类词时，\n"
+      "                它是表头；表头在第六列之后列出的列（如解析）不导入。\n"
+      "  --from tsv    同上，单元格之间用制表符分隔\n"
+      "  --from xlsx   工作簿，.xlsx（Excel）或 .ods（LibreOffice；--from ods）：读第一个\n"
+      "                工作表，规则同 CSV，每个单元格取表格里显示的文字（公式取其值）\n"
+      "  --from moodle-xml  Moodle 题库导出的 XML：导入其中有四个答案、一个正确\n"
+      "                （100%）的单选题；HTML 变成一行纯文本。其他题注明后跳过。\n"
+      "  --from aiken  Moodle 的 Aiken 文本：题目占一行，然后是“A. ”（或“A) ”）到\n"
+      "                “D. ”，然后是“ANSWER: B”；题与题之间空一行。“A)文字”“Ａ．”和\n"
+      "                “ANSWER: B) 文字”按 Moodle 的读法读取。\n"
+      "                不加 --from 时按文件扩展名决定：.csv、.tsv 或 .tab、.xlsx 或 .ods、\n"
+      "                .xml、.txt（UTF-16 的 .txt 是 Excel 的“Unicode 文本”，按 TSV 读取）。\n"
+      "  --into 文件夹 题目文件放在哪里（没有就新建）；默认是测验旁边的“文本”文件夹\n"
+      "  --dry-run     只显示将会写入什么，不写任何文件\n"
+      "  --overwrite   替换同名文件；不加时已有的文件绝不改动，新文件另取名字\n"
+      "  -h, --help    显示本帮助并退出\n"
+      "  --version     显示版本并退出\n"
+      "\n"
+      "退出状态：\n"
+      "  0  全部写入（或已经在文件夹里）\n"
+      "  1  有题因为问题被跳过\n"
+      "  2  读不了文件、参数错误，或写入失败而停止导入\n"
+      "\n"
+      "示例：\n"
+      "  quiz-import 题库.csv                 每行一个文件，写进测验旁边的“文本”\n"
+      "  quiz-import --into 新题目 moodle.txt 把 Aiken 题目写进文件夹“新题目”\n"
+      "  quiz-import --dry-run 题库.csv       只显示将会写出哪些文件\n");
 }
 
 std::string version_text() { return std::string("quiz-import ") + kVersion + "\n"; }
@@ -285,11 +353,6 @@ std::string usage_error_text(const std::string& bad_argument, Language l) {
 
 constexpr question_files::WordsFor<ForeignFile> kForeignFiles[] = {
     {ForeignFile::none, {"", ""}},
-    {ForeignFile::workbook,
-     {"is a workbook (.xlsx or .ods), not text: open it in Excel or LibreOffice and save its "
-      "sheet as \"CSV UTF-8\", then import that file",
-      "是工作簿（.xlsx 或 .ods），不是文本：请用 Excel 或 LibreOffice 打开，把工作表另存为"
-      "“CSV UTF-8”，再导入那个文件"}},
     {ForeignFile::old_workbook,
      {"is an old Excel workbook (.xls), not text: open it in Excel or LibreOffice and save its "
       "sheet as \"CSV UTF-8\", then import that file",
@@ -311,9 +374,9 @@ std::string foreign_file_text(const std::string& input, ForeignFile file, Langua
 std::string unknown_format_text(const std::string& input, Language l) {
   return say(l,
              "quiz-import: cannot tell the format of " + escaped(input) +
-                 " from its name: give --from csv, --from tsv or --from aiken\n",
+                 " from its name: give --from csv, tsv, xlsx, ods, moodle-xml or aiken\n",
              "quiz-import：无法从文件名看出 " + escaped(input) +
-                 " 的格式：请加上 --from csv、--from tsv 或 --from aiken\n");
+                 " 的格式：请加上 --from csv、tsv、xlsx、ods、moodle-xml 或 aiken\n");
 }
 
 std::string unreadable_input_text(const std::string& input, ReadResult read, Language l) {

@@ -15,6 +15,9 @@ using question_files::ArgumentKind;
 
 Table table_of(std::string_view text, Format format) {
   switch (format) {
+    case Format::workbook:
+    case Format::moodle_xml:
+      break;  // not text: see import_questions
     case Format::csv:
       return read_table(text, Delimiter::comma);
     case Format::tsv:
@@ -197,10 +200,12 @@ Arguments parse_arguments(const std::vector<std::string>& arguments) {
     } else if (argument == "--overwrite") {
       parsed.overwrite = Overwrite::yes;
     } else if (auto from = value("--from")) {
-      parsed.format = *from == "csv"     ? std::optional(Format::csv)
-                      : *from == "tsv"   ? std::optional(Format::tsv)
-                      : *from == "aiken" ? std::optional(Format::aiken)
-                                         : std::nullopt;
+      parsed.format = *from == "csv"                      ? std::optional(Format::csv)
+                      : *from == "tsv"                    ? std::optional(Format::tsv)
+                      : *from == "aiken"                  ? std::optional(Format::aiken)
+                      : *from == "xlsx" || *from == "ods" ? std::optional(Format::workbook)
+                      : *from == "moodle-xml"             ? std::optional(Format::moodle_xml)
+                                                          : std::nullopt;
       if (!parsed.format) return {Action::usage_error, {}, {}, {}, {}, {}, argument};
     } else if (auto into = value("--into")) {
       parsed.folder = *into;
@@ -217,17 +222,19 @@ std::optional<Format> format_of_name(std::string_view path) {
   if (extension == ".csv") return Format::csv;
   if (extension == ".tsv" || extension == ".tab") return Format::tsv;
   if (extension == ".txt") return Format::aiken;
+  if (extension == ".xlsx" || extension == ".ods") return Format::workbook;
+  if (extension == ".xml") return Format::moodle_xml;
   return std::nullopt;
 }
 
 std::optional<Format> format_of_input(std::string_view path, std::string_view bytes) {
+  if (is_zip_archive(bytes)) return Format::workbook;
   const std::optional<Format> format = format_of_name(path);
   const bool utf16 = bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
   return format == Format::aiken && utf16 ? Format::tsv : format;
 }
 
 ForeignFile foreign_file(std::string_view bytes) {
-  if (bytes.starts_with("PK\x03\x04")) return ForeignFile::workbook;
   if (bytes.starts_with("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) return ForeignFile::old_workbook;
   if (bytes.starts_with("%PDF-")) return ForeignFile::pdf;
   return ForeignFile::none;
@@ -237,11 +244,26 @@ ImportReport import_questions(const FileServices& files, FileWriter& writer, std
                               Format format, const std::string& folder, Mode mode,
                               Overwrite overwrite, ImportWatcher* watcher) {
   ImportReport report;
-  question_files::DecodedText text = question_files::decode_text(input);
-  report.refusal = text.refusal;
-  report.encoding = text.from;
-  if (text.refusal != DecodeRefusal::none) return report;
-  Table table = table_of(text.utf8, format);
+  Table table;
+  if (format == Format::workbook) {
+    Sheet sheet = read_first_sheet(input);
+    report.workbook_fault = sheet.fault;
+    if (sheet.fault != WorkbookFault::none) return report;
+    table = table_of_rows(std::move(sheet.rows));
+  } else if (format == Format::moodle_xml) {
+    // XML says its own encoding, which expat reads.
+    MoodleExport moodle = read_moodle_xml(input);
+    report.moodle_fault = moodle.fault;
+    report.fault_line = moodle.line;
+    if (moodle.fault != MoodleFault::none) return report;
+    table.drafts = std::move(moodle.drafts);
+  } else {
+    question_files::DecodedText text = question_files::decode_text(input);
+    report.refusal = text.refusal;
+    report.encoding = text.from;
+    if (text.refusal != DecodeRefusal::none) return report;
+    table = table_of(text.utf8, format);
+  }
   report.header_line = table.header_line;
   report.ignored_columns = std::move(table.ignored_columns);
   Placement placement(files, writer, folder, mode, overwrite, report);
@@ -262,8 +284,13 @@ ImportReport import_questions(const FileServices& files, FileWriter& writer, std
   return report;
 }
 
+bool input_refused(const ImportReport& report) {
+  return report.refusal != DecodeRefusal::none || report.workbook_fault != WorkbookFault::none ||
+         report.moodle_fault != MoodleFault::none;
+}
+
 int exit_status(const ImportReport& report) {
-  if (report.refusal != DecodeRefusal::none || report.stop) return question_files::kExitTrouble;
+  if (input_refused(report) || report.stop) return question_files::kExitTrouble;
   const bool fault =
       std::any_of(report.skipped.begin(), report.skipped.end(),
                   [](const Skip& skip) { return skip.reason != SkipReason::already_there; });

@@ -11,7 +11,9 @@
 #include "question_files/file_writer.h"
 #include "question_files/repair.h"
 #include "question_files/safe_write.h"
+#include "quiz_import/moodle_xml.h"
 #include "quiz_import/questions.h"
+#include "quiz_import/workbook.h"
 
 namespace quiz::import {
 
@@ -20,7 +22,7 @@ using question_files::FileWriter;
 using question_files::Overwrite;
 using question_files::SourceEncoding;
 
-enum class Format { csv, tsv, aiken };
+enum class Format { csv, tsv, aiken, workbook, moodle_xml };
 enum class Action { import, show_help, show_version, usage_error };
 enum class Mode { write, dry_run };
 
@@ -36,17 +38,19 @@ struct Arguments {
 
 Arguments parse_arguments(const std::vector<std::string>& arguments);
 
-// .csv is CSV, .tsv and .tab are TSV, .txt is Aiken (any letter case); nothing for another name.
+// .csv is CSV, .tsv and .tab are TSV, .txt is Aiken, .xlsx and .ods are workbooks, .xml is Moodle
+// XML (any letter case); nothing for another name.
 std::optional<Format> format_of_name(std::string_view path);
 
 // The format of an input named `path` that holds `bytes`: as format_of_name says, except that a
-// .txt in UTF-16 is Excel's "Unicode text", which is TSV.
+// .txt in UTF-16 is Excel's "Unicode text", which is TSV, and a zip archive is a workbook
+// whatever its name.
 std::optional<Format> format_of_input(std::string_view path, std::string_view bytes);
 
-// Files that are not text, which quiz-import recognises to say how to save them instead.
-enum class ForeignFile { none, workbook, old_workbook, pdf };
+// Files that quiz-import cannot read but recognises, to say how to save them instead.
+enum class ForeignFile { none, old_workbook, pdf };
 
-// A zip archive (an .xlsx or .ods workbook), an old .xls (an OLE compound file) or a PDF.
+// An old .xls (an OLE compound file) or a PDF.
 ForeignFile foreign_file(std::string_view bytes);
 
 struct Written {
@@ -64,7 +68,10 @@ struct Stop {
 };
 
 struct ImportReport {
-  DecodeRefusal refusal{DecodeRefusal::none};  // the input could not be read as text
+  DecodeRefusal refusal{DecodeRefusal::none};         // the input could not be read as text
+  WorkbookFault workbook_fault{WorkbookFault::none};  // or as a workbook
+  MoodleFault moodle_fault{MoodleFault::none};        // or as Moodle XML
+  int fault_line{};                                   // for MoodleFault::not_well_formed
   SourceEncoding encoding{SourceEncoding::utf8};
   std::optional<int> header_line{};
   std::vector<IgnoredColumn> ignored_columns{};
@@ -93,6 +100,9 @@ class ImportWatcher {
 ImportReport import_questions(const FileServices& files, FileWriter& writer, std::string_view input,
                               Format format, const std::string& folder, Mode mode,
                               Overwrite overwrite, ImportWatcher* watcher = nullptr);
+
+// True when the input could not be read at all, as text, a workbook or Moodle XML.
+bool input_refused(const ImportReport& report);
 
 // kExitTrouble when the input could not be read as text or the import stopped, kExitFaults when
 // an item was skipped for a fault (not because it is in the folder already), else kExitClean.

@@ -1,5 +1,5 @@
-// quiz-import: makes question files from a spreadsheet's CSV or TSV, or from Aiken text. See
-// sources.h for the flow.
+// quiz-import: makes question files from a spreadsheet (a workbook, or its CSV or TSV), or from
+// Aiken text. See sources.h for the flow.
 
 #include <cerrno>
 #include <cstdlib>
@@ -39,7 +39,7 @@ class ConsoleWatcher final : public quiz::import::ImportWatcher {
   void finish(const quiz::import::ImportReport& report) {
     clear_progress();
     printer_.print_new(report);
-    if (report.refusal == quiz::question_files::DecodeRefusal::none) {
+    if (!quiz::import::input_refused(report)) {
       std::cout << quiz::import::summary_line(report, mode_, language_) << "\n";
     }
   }
@@ -91,7 +91,7 @@ int run(int argc, char** argv, Language language) {
     return kExitTrouble;
   }
   // Without --from, a name that tells no format is the first thing to say.
-  if (!arguments.format && !format_of_name(arguments.input)) {
+  if (!arguments.format && !format_of_input(arguments.input, input.bytes)) {
     std::cerr << quiz::import::unknown_format_text(arguments.input, language);
     return kExitTrouble;
   }
@@ -99,7 +99,11 @@ int run(int argc, char** argv, Language language) {
     std::cerr << quiz::import::unreadable_input_text(arguments.input, read, language);
     return kExitTrouble;
   }
-  const Format format = arguments.format.value_or(*format_of_input(arguments.input, input.bytes));
+  // A workbook is read as one whatever --from says: it is not text in any format.
+  const Format format =
+      is_zip_archive(input.bytes)
+          ? Format::workbook
+          : arguments.format.value_or(*format_of_input(arguments.input, input.bytes));
   if (arguments.mode == Mode::write) {
     const int error = writer.make_folder(folder);
     if (error != 0 && error != EEXIST) {

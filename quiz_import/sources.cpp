@@ -41,13 +41,6 @@ std::size_t line_end_at(std::string_view text, std::size_t at) {
   return at + 1 < text.size() && text[at + 1] == '\n' ? 2 : 1;
 }
 
-struct TableRow {
-  int line{};
-  std::vector<std::string> cells{};
-  DraftProblem problem{DraftProblem::none};
-  int detail{};
-};
-
 // Splits a table into rows of cells, a row at a time, counting lines as it goes.
 class TableReader final {
  public:
@@ -329,12 +322,17 @@ bool is_header(const Draft& draft) {
 }
 
 Table read_table(std::string_view text, Delimiter delimiter) {
-  Table table;
+  std::vector<TableRow> rows;
   TableReader reader(text, delimiter);
+  while (!reader.at_end()) rows.push_back(reader.next_row());
+  return table_of_rows(std::move(rows));
+}
+
+Table table_of_rows(std::vector<TableRow> rows) {
+  Table table;
   std::size_t columns = kQuestionColumns;
   bool first = true;
-  while (!reader.at_end()) {
-    TableRow row = reader.next_row();
+  for (TableRow& row : rows) {
     while (!row.cells.empty() && row.cells.back().empty()) row.cells.pop_back();
     if (row.cells.empty() && row.problem == DraftProblem::none) continue;
     if (std::exchange(first, false) && take_header(row, table)) {

@@ -26,6 +26,8 @@ enum class DraftProblem {
   no_answer_line,        // Aiken: no "ANSWER:" line ends the question, which ends on `detail`
   option_count,          // Aiken: `detail` options; the quiz has four
   answer_not_an_option,  // Aiken: the letter after ANSWER: on line `detail` names no option
+  other_question_type,   // Moodle XML: a question of the type `kind`, not multiple choice
+  right_answer_count,    // Moodle XML: `detail` answers are fully right; the quiz has one
 };
 
 struct Draft {
@@ -34,7 +36,8 @@ struct Draft {
   std::vector<std::string> options{};
   std::string answer{};  // an option's text or its letter
   DraftProblem problem{DraftProblem::none};
-  int detail{};  // see DraftProblem
+  int detail{};        // see DraftProblem
+  std::string kind{};  // see DraftProblem
 };
 
 enum class Delimiter : char { comma = ',', tab = '\t' };
@@ -43,6 +46,14 @@ enum class Delimiter : char { comma = ',', tab = '\t' };
 struct IgnoredColumn {
   int number{};  // from 1
   std::string name{};
+};
+
+// A row of cells as a reader splits it, with what it found wrong with the row, if anything.
+struct TableRow {
+  int line{};
+  std::vector<std::string> cells{};
+  DraftProblem problem{DraftProblem::none};
+  int detail{};
 };
 
 struct Table {
@@ -63,6 +74,11 @@ bool is_header(const Draft& draft);
 // spaces included. Rows whose cells are all empty give no draft. The first row is the header
 // when is_header says so; columns after the sixth that it names are ignored in every row.
 Table read_table(std::string_view text, Delimiter delimiter);
+
+// The table of rows read by another reader (a workbook's sheet), under the same rules as
+// read_table's: empty cells at a row's end and empty rows dropped, the header, the columns it
+// names.
+Table table_of_rows(std::vector<TableRow> rows);
 
 // Aiken questions as Moodle reads them, and a little more: a question line, options from A in
 // order ("A." or "A)", with or without a space, also full-width "Ａ．" and "A、"), then

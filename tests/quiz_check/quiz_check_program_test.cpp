@@ -255,10 +255,10 @@ TEST(QuizImportProgram, AnswersHelpVersionAndInputsItCannotTake) {
     std::string err_start;
   };
   const Row rows[] = {
-      {"help", {"--help"}, 0, "Usage: quiz-import [--from csv|tsv|aiken]", ""},
+      {"help", {"--help"}, 0, "Usage: quiz-import [--from csv|tsv|xlsx|ods|moodle-xml|aiken]", ""},
       {"version", {"--version"}, 0, std::string("quiz-import ") + quiz::kVersion + "\n", ""},
       {"no file", {}, 2, "", "quiz-import: name one FILE to import\n"},
-      {"unknown format", {"题库.xlsx"}, 2, "", "quiz-import: cannot tell the format of 题库.xlsx"},
+      {"unknown format", {"题库.xls"}, 2, "", "quiz-import: cannot tell the format of 题库.xls"},
       {"missing file",
        {"nowhere.csv"},
        2,

@@ -44,6 +44,10 @@ std::set<std::string> names_in(const std::string& folder) {
   return names;
 }
 
+std::string fixture(const std::string& name) {
+  return testing::file_bytes(std::string(QUIZ_IMPORT_FIXTURES) + "/" + name);
+}
+
 std::string gbk(std::string_view utf8) {
   return *utf8_to_gb18030(utf8.substr(3));  // without the mark, as Excel writes GBK
 }
@@ -88,8 +92,24 @@ TEST(ParseArguments, ReadsOptionsAndOneFile) {
       {"help", {"--help", "q"}, Action::show_help, {}, {}, Mode::write, Overwrite::no, ""},
       {"no file", {"--dry-run"}, Action::usage_error, {}, {}, Mode::write, Overwrite::no, ""},
       {"two files", {"a", "b"}, Action::usage_error, {}, {}, Mode::write, Overwrite::no, ""},
+      {"--from moodle-xml",
+       {"--from=moodle-xml", "q"},
+       Action::import,
+       Format::moodle_xml,
+       {},
+       Mode::write,
+       Overwrite::no,
+       "q"},
+      {"--from ods",
+       {"--from", "ods", "q"},
+       Action::import,
+       Format::workbook,
+       {},
+       Mode::write,
+       Overwrite::no,
+       "q"},
       {"unknown format",
-       {"--from", "xlsx", "a"},
+       {"--from", "xls", "a"},
        Action::usage_error,
        {},
        {},
@@ -122,7 +142,10 @@ TEST(ParseArguments, ReadsOptionsAndOneFile) {
   EXPECT_EQ(format_of_name("x.csv/q"), std::nullopt);
   EXPECT_EQ(format_of_input("Unicode text.TXT", "\xFF\xFEQ\0"), Format::tsv);
   EXPECT_EQ(format_of_input("moodle.txt", "Q\n"), Format::aiken);
-  EXPECT_EQ(foreign_file("PK\x03\x04\x14\0"), ForeignFile::workbook);
+  EXPECT_EQ(format_of_name("题库.XLSX"), Format::workbook);
+  EXPECT_EQ(format_of_name("export.xml"), Format::moodle_xml);
+  EXPECT_EQ(format_of_input("saved as.csv", "PK\x03\x04\x14\0"), Format::workbook);
+  EXPECT_EQ(foreign_file("PK\x03\x04\x14\0"), ForeignFile::none);
   EXPECT_EQ(foreign_file("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0"), ForeignFile::old_workbook);
   EXPECT_EQ(foreign_file("%PDF-1.7\n"), ForeignFile::pdf);
   EXPECT_EQ(foreign_file("q,a,b,c,d,a\n"), ForeignFile::none);
@@ -482,6 +505,11 @@ TEST(ImportQuestions, TheQuizLoadsTheImportedQuestionAndJudgesItsAnswer) {
       {"CSV with a quote that opens no cell", "\"Hamlet\" by?,a,b,c,d,d\n", Format::csv, 3},
       {"Excel's Unicode text", std::string("\xFF\xFEQ\0\t\0x\0\t\0y\0\t\0z\0\t\0w\0\t\0A\0", 24),
        Format::tsv, 0},
+      {"Excel workbook, a formula's value and numbers", fixture("workbook.xlsx"), Format::workbook,
+       0},
+      {"LibreOffice workbook, the same", fixture("workbook.ods"), Format::workbook, 0},
+      {"Moodle XML, HTML made text, other questions skipped", fixture("moodle.xml"),
+       Format::moodle_xml, 1},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

@@ -1,0 +1,216 @@
+#include "quiz_import/moodle_xml.h"
+
+#include <charconv>
+#include <cstdint>
+#include <optional>
+#include <utility>
+
+#include "quiz_import/xml_reader.h"
+#include "support/gb18030.h"
+#include "support/text.h"
+
+namespace quiz::import {
+namespace {
+
+constexpr std::size_t kOptions = 4;
+
+// The character an entity's name ("amp", "#39", "#x4E2D") stands for; nothing for one unknown.
+std::optional<char32_t> entity(std::string_view name) {
+  constexpr std::pair<std::string_view, char32_t> kNamed[] = {
+      {"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}, {"nbsp", ' '}};
+  for (const auto& [named, c] : kNamed) {
+    if (name == named) return c;
+  }
+  if (!name.starts_with('#')) return std::nullopt;
+  const bool hex = name.size() > 1 && (name[1] == 'x' || name[1] == 'X');
+  name.remove_prefix(hex ? 2 : 1);
+  std::uint32_t c{};
+  const auto [end, error] =
+      std::from_chars(name.data(), name.data() + name.size(), c, hex ? 16 : 10);
+  if (error != std::errc{} || end != name.data() + name.size() || c == 0 || c > 0x10FFFF ||
+      (c >= 0xD800 && c <= 0xDFFF)) {
+    return std::nullopt;
+  }
+  return static_cast<char32_t>(c);
+}
+
+// Runs of white space made one space, none at either end.
+std::string one_line(std::string_view text) {
+  std::string line;
+  bool space = false;
+  for (const char c : text) {
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+      space = !line.empty();
+      continue;
+    }
+    if (std::exchange(space, false)) line += ' ';
+    line += c;
+  }
+  return line;
+}
+
+struct Answer {
+  std::string text{};
+  std::string format{};
+  bool right{};
+};
+
+struct Question {
+  int line{};
+  std::string type{};
+  std::string text{};
+  std::string format{};
+  std::vector<Answer> answers{};
+};
+
+std::string text_in(const std::string& text, std::string_view format) {
+  return format == "plain_text" || format == "markdown" ? one_line(text) : text_of_html(text);
+}
+
+// A draft of `question`, or nothing for a category.
+std::optional<Draft> draft_of(const Question& question) {
+  if (question.type == "category") return std::nullopt;
+  Draft draft{question.line};
+  if (question.type != "multichoice") {
+    draft.problem = DraftProblem::other_question_type;
+    draft.kind = question.type;
+    return draft;
+  }
+  std::size_t right = 0;
+  for (const Answer& answer : question.answers) right += answer.right ? 1 : 0;
+  if (question.answers.size() != kOptions) {
+    draft.problem = DraftProblem::option_count;
+    draft.detail = static_cast<int>(question.answers.size());
+  } else if (right != 1) {
+    draft.problem = DraftProblem::right_answer_count;
+    draft.detail = static_cast<int>(right);
+  } else {
+    draft.question = text_in(question.text, question.format);
+    for (const Answer& answer : question.answers) {
+      draft.options.push_back(text_in(answer.text, answer.format));
+      if (answer.right) draft.answer = draft.options.back();
+    }
+  }
+  return draft;
+}
+
+bool is_full_marks(std::string_view fraction) {
+  double value{};
+  const auto [end, error] =
+      std::from_chars(fraction.data(), fraction.data() + fraction.size(), value);
+  return error == std::errc{} && end == fraction.data() + fraction.size() && value == 100;
+}
+
+// Reads the <question> elements of a <quiz>, keeping the texts that make a question.
+class MoodleReader final : public XmlHandler {
+ public:
+  void open(std::string_view name, const char** attributes, int line) override {
+    path_.emplace_back(name);
+    if (path_.size() == 1) {
+      is_quiz_ = name == "quiz";
+    } else if (in("quiz", "question")) {
+      question_ = {line, std::string(attribute(attributes, "type"))};
+    } else if (in("question", "questiontext")) {
+      question_.format = attribute(attributes, "format");
+    } else if (in("question", "answer")) {
+      question_.answers.push_back({{},
+                                   std::string(attribute(attributes, "format")),
+                                   is_full_marks(attribute(attributes, "fraction"))});
+    }
+    if (name == "text" && path_.size() >= 2) {
+      const std::string& parent = path_[path_.size() - 2];
+      if (parent == "questiontext" && in_question()) target_ = &question_.text;
+      if (parent == "answer" && in_question()) target_ = &question_.answers.back().text;
+    }
+  }
+
+  void text(std::string_view text) override {
+    if (target_) target_->append(text);
+  }
+
+  void close(std::string_view name) override {
+    if (name == "text") target_ = nullptr;
+    if (in("quiz", "question")) {
+      if (auto draft = draft_of(question_)) drafts_.push_back(std::move(*draft));
+    }
+    path_.pop_back();
+  }
+
+  bool is_quiz() const { return is_quiz_; }
+  std::vector<Draft> take_drafts() { return std::move(drafts_); }
+
+ private:
+  // True when the element open last is `name` in `parent`, directly.
+  bool in(std::string_view parent, std::string_view name) const {
+    return path_.size() >= 2 && path_.back() == name && path_[path_.size() - 2] == parent;
+  }
+  // True when the parent of the <text> open last is directly in a <question> of the quiz.
+  bool in_question() const { return path_.size() == 4 && path_[1] == "question"; }
+
+  std::vector<std::string> path_{};
+  bool is_quiz_{};
+  Question question_{};
+  std::string* target_{};
+  std::vector<Draft> drafts_{};
+};
+
+// True for a tag that starts or ends a line or a block (<br>, </p>, <li>, ...): its words are
+// apart from the next ones, while an inline tag (<b>, <sub>) joins them.
+bool breaks_line(std::string_view tag) {
+  if (tag.starts_with('/')) tag.remove_prefix(1);
+  tag = tag.substr(0, tag.find_first_of(" \t\r\n/"));
+  const std::string name = ascii_lowered(tag);
+  for (std::string_view block : {"br", "p", "div", "li", "ul", "ol", "tr", "td", "th", "table",
+                                 "hr", "h1", "h2", "h3", "h4", "h5", "h6", "blockquote", "pre"}) {
+    if (name == block) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string text_of_html(std::string_view html) {
+  std::string text;
+  for (std::size_t at = 0; at < html.size();) {
+    if (html[at] == '<') {
+      const std::size_t end = html.find('>', at);
+      if (end == std::string_view::npos) break;
+      if (breaks_line(html.substr(at + 1, end - at - 1))) text += ' ';
+      at = end + 1;
+    } else if (html[at] == '&') {
+      const std::size_t end = html.find(';', at);
+      const auto c = end != std::string_view::npos && end - at <= 10
+                         ? entity(html.substr(at + 1, end - at - 1))
+                         : std::nullopt;
+      if (c) {
+        char utf8[4];
+        text.append(utf8, gb18030::put_utf8(*c, utf8));
+        at = end + 1;
+      } else {
+        text += html[at++];
+      }
+    } else {
+      text += html[at++];
+    }
+  }
+  return one_line(text);
+}
+
+MoodleExport read_moodle_xml(std::string_view bytes) {
+  MoodleReader reader;
+  const XmlRead read = read_xml(bytes, reader);
+  switch (read.result) {
+    case XmlResult::read:
+      break;
+    case XmlResult::not_well_formed:
+      return {MoodleFault::not_well_formed, read.line};
+    case XmlResult::has_doctype:
+      return {MoodleFault::has_doctype, read.line};
+    case XmlResult::too_deep:
+      return {MoodleFault::too_deep, read.line};
+  }
+  if (!reader.is_quiz()) return {MoodleFault::not_a_quiz};
+  return {MoodleFault::none, 0, reader.take_drafts()};
+}
+
+}  // namespace quiz::import

@@ -1,0 +1,41 @@
+#pragma once
+// The first sheet of a workbook, an .xlsx (Office Open XML) or an .ods (OpenDocument), read from
+// its zip archive as rows of cells for table_of_rows (sources.h). Each cell is its text as the
+// sheet shows it: an .ods keeps that text beside every value; an .xlsx keeps the value (for a
+// formula, the value it had when last saved), and a number is written with up to 15 significant
+// digits, as a cell in the General format shows it. A row's line is its row number in the sheet.
+//
+// A workbook is untrusted: each part is read only up to kMaxEntryBytes, and the sheet only up to
+// kMaxSheetCells cells (empty ones between cells with text included) and kMaxSheetTextBytes of
+// text, so that a small file cannot make the reading take more than a bounded amount of memory.
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+#include "quiz_import/sources.h"
+
+namespace quiz::import {
+
+constexpr std::size_t kMaxSheetCells = std::size_t{1} << 22;
+constexpr std::size_t kMaxSheetTextBytes = std::size_t{1} << 27;
+constexpr int kMaxSheetRows = 1 << 20;
+
+enum class WorkbookFault {
+  none,
+  not_a_workbook,  // a zip archive, but neither an .xlsx nor an .ods
+  damaged,         // the archive or a part of it cannot be read
+  too_large,       // a part or the sheet is beyond the bounds above
+};
+
+struct Sheet {
+  WorkbookFault fault{WorkbookFault::none};
+  std::vector<TableRow> rows{};
+};
+
+// True for the bytes of a zip archive, which is what both kinds of workbook are.
+bool is_zip_archive(std::string_view bytes);
+
+Sheet read_first_sheet(std::string_view bytes);
+
+}  // namespace quiz::import

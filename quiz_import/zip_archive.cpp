@@ -1,0 +1,41 @@
+#include "quiz_import/zip_archive.h"
+
+#include <zip.h>
+
+namespace quiz::import {
+
+ZipArchive::ZipArchive(std::string_view bytes) {
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
+  if (source != nullptr) {
+    archive_ = zip_open_from_source(source, ZIP_RDONLY, &error);
+    if (archive_ == nullptr) zip_source_free(source);
+  }
+  zip_error_fini(&error);
+}
+
+ZipArchive::~ZipArchive() {
+  if (archive_ != nullptr) zip_discard(archive_);
+}
+
+Entry ZipArchive::entry(const std::string& name) const {
+  const zip_int64_t index = zip_name_locate(archive_, name.c_str(), 0);
+  if (index < 0) return {EntryResult::missing};
+  const std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> file(
+      zip_fopen_index(archive_, static_cast<zip_uint64_t>(index), 0), zip_fclose);
+  if (!file) return {EntryResult::damaged};
+  Entry entry;
+  char chunk[1 << 16];
+  for (;;) {
+    const zip_int64_t got = zip_fread(file.get(), chunk, sizeof chunk);
+    if (got < 0) return {EntryResult::damaged};
+    if (got == 0) return entry;
+    if (entry.bytes.size() + static_cast<std::size_t>(got) > kMaxEntryBytes) {
+      return {EntryResult::too_large};
+    }
+    entry.bytes.append(chunk, static_cast<std::size_t>(got));
+  }
+}
+
+}  // namespace quiz::import

@@ -1,0 +1,116 @@
+#include "quiz_import/moodle_xml.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "quiz_import/xml_reader.h"
+#include "tests/temp_folder.h"
+
+namespace quiz::import {
+namespace {
+
+using Options = std::vector<std::string>;
+
+TEST(ReadMoodleXml, ImportsFourAnswerMultipleChoiceAndNamesTheRest) {
+  const MoodleExport read =
+      read_moodle_xml(testing::file_bytes(std::string(QUIZ_IMPORT_FIXTURES) + "/moodle.xml"));
+  ASSERT_EQ(read.fault, MoodleFault::none);
+  ASSERT_EQ(read.drafts.size(), 3u);  // the category gives none
+  const Draft& salt = read.drafts[0];
+  EXPECT_EQ(salt.line, 14);
+  EXPECT_EQ(salt.problem, DraftProblem::none);
+  EXPECT_EQ(salt.question, "Which is salt & which is water? Pick salt's formula:");
+  EXPECT_EQ(salt.options, (Options{"H2O", "NaCl", "CO2", "O2"}));
+  EXPECT_EQ(salt.answer, "NaCl");
+  EXPECT_EQ(read.drafts[1].problem, DraftProblem::other_question_type);
+  EXPECT_EQ(read.drafts[1].kind, "truefalse");
+  EXPECT_EQ(read.drafts[2].problem, DraftProblem::option_count);
+  EXPECT_EQ(read.drafts[2].detail, 5);
+}
+
+TEST(ReadMoodleXml, RightAnswersAreThoseWithFullMarks) {
+  struct Row {
+    const char* name;
+    std::vector<const char*> fractions;
+    DraftProblem problem;
+    int detail;
+  };
+  const Row rows[] = {
+      {"one right", {"0", "100", "-25", "0"}, DraftProblem::none, 0},
+      {"written with decimals", {"0", "0", "100.0000000", "0"}, DraftProblem::none, 0},
+      {"partly right only", {"50", "50", "0", "0"}, DraftProblem::right_answer_count, 0},
+      {"two right", {"100", "100", "0", "0"}, DraftProblem::right_answer_count, 2},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::string xml =
+        "<quiz><question type='multichoice'><questiontext format='plain_text'>"
+        "<text>Q</text></questiontext>";
+    char letter = 'a';
+    for (const char* fraction : row.fractions) {
+      xml +=
+          std::string("<answer fraction='") + fraction + "'><text>" + letter++ + "</text></answer>";
+    }
+    const MoodleExport read = read_moodle_xml(xml + "</question></quiz>");
+    ASSERT_EQ(read.drafts.size(), 1u);
+    EXPECT_EQ(read.drafts[0].problem, row.problem);
+    EXPECT_EQ(read.drafts[0].detail, row.detail);
+  }
+}
+
+TEST(TextOfHtml, IsOneLineOfText) {
+  struct Row {
+    const char* name;
+    const char* html;
+    const char* text;
+  };
+  const Row rows[] = {
+      {"inline tags join, blocks and breaks part", "<p>H<sub>2</sub>O</p><p>is<br/>water</p>",
+       "H2O is water"},
+      {"entities, named and numbered", "a&lt;b &amp;&nbsp;&#20013;&#x6587; &quot;x&quot;",
+       "a<b & 中文 \"x\""},
+      {"an unknown entity or a lone ampersand stays", "&bogus; R&D &#xD800;",
+       "&bogus; R&D &#xD800;"},
+      {"line breaks and runs of spaces", "  one\r\n two\t\tthree  ", "one two three"},
+      {"a tag never closed ends the text", "text <b", "text"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(text_of_html(row.html), row.text);
+  }
+}
+
+TEST(ReadMoodleXml, FilesThatAreNoMoodleExportAreRefusedWhole) {
+  struct Row {
+    const char* name;
+    std::string xml;
+    MoodleFault fault;
+    int line;
+  };
+  std::string deep = "<quiz>";
+  for (int i = 0; i < kMaxXmlDepth; ++i) deep += "<a>";
+  const Row rows[] = {
+      {"not well-formed", "<quiz>\n<question>\n</quiz>", MoodleFault::not_well_formed, 3},
+      {"entities that expand a billion times",
+       "<!DOCTYPE quiz [<!ENTITY a 'aaaaaaaaaa'><!ENTITY b '&a;&a;&a;&a;&a;&a;&a;&a;'>]>"
+       "<quiz>&b;</quiz>",
+       MoodleFault::has_doctype, 1},
+      {"an external entity",
+       "<!DOCTYPE quiz [<!ENTITY e SYSTEM 'file:///etc/passwd'>]><quiz>&e;</quiz>",
+       MoodleFault::has_doctype, 1},
+      {"nesting too deep", deep, MoodleFault::too_deep, 1},
+      {"another XML document", "<html><body/></html>", MoodleFault::not_a_quiz, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const MoodleExport read = read_moodle_xml(row.xml);
+    EXPECT_EQ(read.fault, row.fault);
+    EXPECT_EQ(read.line, row.line);
+    EXPECT_TRUE(read.drafts.empty());
+  }
+}
+
+}  // namespace
+}  // namespace quiz::import
