@@ -23,8 +23,15 @@ constexpr long long kLeftOverAgeNs = 3600LL * 1'000'000'000;
 // The backups a file may take, tried in turn until one is free.
 constexpr int kBackupNames = 1000;
 
+// Built by appending: GCC 12 at -O3 reports a false -Wrestrict overlap in
+// `"literal" + std::string(...)`, GCC bug 105651.
 std::string backup_name(const std::string& name, int number) {
-  return name + ".bak" + (number == 0 ? "" : "." + std::to_string(number));
+  std::string backup = name + ".bak";
+  if (number != 0) {
+    backup += '.';
+    backup += std::to_string(number);
+  }
+  return backup;
 }
 
 // Writes in an open folder: bytes to a temporary file, flushed, then renamed. The caller removes
