@@ -12,6 +12,16 @@ namespace {
 // Between a namespace and a local name in what expat gives.
 constexpr char kNamespaceEnd = '\x01';
 
+// The line the parser is on. Newer expat (Debian 13's) gives it under a new name, as a 64-bit
+// number, and marks the old name deprecated; older expat (Debian 12's) has only the old name.
+int current_line(XML_Parser parser) {
+#ifdef QUIZ_EXPAT_HAS_LINE_NUMBER_64
+  return static_cast<int>(XML_GetCurrentLineNumber64(parser));
+#else
+  return static_cast<int>(XML_GetCurrentLineNumber(parser));
+#endif
+}
+
 std::string_view local_name(const char* name) {
   const std::string_view full(name);
   const std::size_t end = full.rfind(kNamespaceEnd);
@@ -39,8 +49,7 @@ Reading& reading_of(void* data) { return *static_cast<Reading*>(data); }
 void XMLCALL on_open(void* data, const char* name, const char** attributes) {
   Reading& reading = reading_of(data);
   if (++reading.depth > kMaxXmlDepth) return reading.stop(XmlResult::too_deep);
-  reading.handler.open(local_name(name), attributes,
-                       static_cast<int>(XML_GetCurrentLineNumber(reading.parser)));
+  reading.handler.open(local_name(name), attributes, current_line(reading.parser));
 }
 
 void XMLCALL on_close(void* data, const char* name) {
@@ -84,7 +93,7 @@ XmlRead read_xml(std::string_view document, XmlHandler& handler) {
     document.remove_prefix(part);
     if (last) break;
   }
-  const int line = static_cast<int>(XML_GetCurrentLineNumber(parser.get()));
+  const int line = current_line(parser.get());
   if (reading.stopped != XmlResult::read) return {reading.stopped, line};
   if (status != XML_STATUS_OK) return {XmlResult::not_well_formed, line};
   return {};
