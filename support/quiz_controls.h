@@ -32,6 +32,28 @@ inline constexpr std::size_t kControlCount = 10;
 
 constexpr std::size_t control_index(Control control) { return static_cast<std::size_t>(control); }
 
+// For a view's table of its controls (rows with a member `control`): true when the table has
+// exactly one row for each control, so that a view checks its table at compile time.
+template <typename Row, std::size_t N>
+constexpr bool one_row_per_control(const Row (&rows)[N]) {
+  if (N != kControlCount) return false;
+  for (std::size_t index = 0; index < kControlCount; ++index) {
+    int found = 0;
+    for (const Row& row : rows) found += control_index(row.control) == index;
+    if (found != 1) return false;
+  }
+  return true;
+}
+
+// The row of `control` in such a table.
+template <typename Row, std::size_t N>
+constexpr const Row& row_of_control(const Row (&rows)[N], Control control) {
+  for (const Row& row : rows) {
+    if (row.control == control) return row;
+  }
+  return rows[0];  // not reached where one_row_per_control holds
+}
+
 // The control's own name, in UTF-8: the window names its widgets so, for tests and tools. One
 // row per control, in the order of the enum, which the compiler checks.
 struct ControlName {

@@ -56,12 +56,7 @@ constexpr int kTabCycleLength = 9;
 // Every control has exactly one row, and the Tab positions 1 to kTabCycleLength are each taken
 // once.
 constexpr bool table_is_complete() {
-  if (std::size(kControls) != quiz::kControlCount) return false;
-  for (std::size_t index = 0; index < quiz::kControlCount; ++index) {
-    int rows = 0;
-    for (const ControlRow& row : kControls) rows += quiz::control_index(row.control) == index;
-    if (rows != 1) return false;
-  }
+  if (!quiz::one_row_per_control(kControls)) return false;
   for (int position = 1; position <= kTabCycleLength; ++position) {
     int rows = 0;
     for (const ControlRow& row : kControls) rows += row.tab_position == position;
@@ -75,10 +70,7 @@ constexpr bool table_is_complete() {
 static_assert(table_is_complete(), "kControls needs one row per control and a whole Tab cycle");
 
 constexpr const ControlRow& row_of(Control control) {
-  for (const ControlRow& row : kControls) {
-    if (row.control == control) return row;
-  }
-  return kControls[0];  // not reached: table_is_complete
+  return quiz::row_of_control(kControls, control);
 }
 
 // A new widget of `kind` in `window`.

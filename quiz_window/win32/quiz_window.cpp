@@ -50,22 +50,10 @@ constexpr ControlRow kControls[] = {
     {Control::标签1, Kind::answer_label, {784, 320, 208, 24}},
 };
 
-constexpr bool table_is_complete() {
-  if (std::size(kControls) != quiz::kControlCount) return false;
-  for (std::size_t index = 0; index < quiz::kControlCount; ++index) {
-    int rows = 0;
-    for (const ControlRow& row : kControls) rows += quiz::control_index(row.control) == index;
-    if (rows != 1) return false;
-  }
-  return true;
-}
-static_assert(table_is_complete(), "kControls needs exactly one row per control");
+static_assert(quiz::one_row_per_control(kControls), "kControls needs exactly one row per control");
 
 constexpr const ControlRow& row_of(Control control) {
-  for (const ControlRow& row : kControls) {
-    if (row.control == control) return row;
-  }
-  return kControls[0];  // not reached: table_is_complete
+  return quiz::row_of_control(kControls, control);
 }
 
 struct ChildClass {
