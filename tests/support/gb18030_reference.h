@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "tests/support/utf8_of.h"
+
 namespace quiz::testing {
 
 // One direction of the system's converter, opened once and reset before every use.
@@ -72,8 +74,5 @@ class ReferenceMapping final {
   SystemConverter decoder_{"UTF-32LE", "GB18030"};
   bool corrected_;
 };
-
-// The UTF-8 form of a Unicode scalar value.
-std::string utf8_of(char32_t character);
 
 }  // namespace quiz::testing
