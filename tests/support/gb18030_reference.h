@@ -1,8 +1,9 @@
 #pragma once
 // The independent reference for the quiz's GB18030 codec: the system's converter (glibc's
 // iconv), and the characters and codes that glibc before GB18030-2022 maps otherwise than glibc
-// 2.41 does. The repertoire test, the differential fuzz target and the program that makes the
-// codec's tables use it; nothing else may, so that the programs need no converter of the system.
+// 2.41 does. The codec's reference test, the differential fuzz target and the program that makes
+// the codec's tables use it; nothing else may, so that the programs need no converter of the
+// system.
 
 #include <cstddef>
 #include <optional>
