@@ -9,17 +9,22 @@
 #include <string_view>
 
 #include "question_bank/file_services.h"
+#include "tests/system_file_services.h"
 #include "tests/temp_folder.h"
 
 namespace quiz::testing {
 
-class TempRunDirectory final : public PosixFileServices {
+class TempRunDirectory final : public FileServices {
  public:
-  Path run_directory() const override { return Path{folder.path().string()}; }
+  Path run_directory() const override { return Path{path_bytes(folder.path())}; }
+  FolderListing list_question_files(const Path& folder) const override {
+    return system_.list_question_files(folder);
+  }
   ReadResult read_file(const Path& path, ReadSink& sink) const override {
     if (before_read) before_read(path.native());
-    return PosixFileServices::read_file(path, sink);
+    return system_.read_file(path, sink);
   }
+  void change_directory(const Path& folder) const override { system_.change_directory(folder); }
 
   // The question folder 文本 of this run directory.
   std::string question_folder() const { return quiz::question_folder(run_directory()).native(); }
@@ -30,6 +35,9 @@ class TempRunDirectory final : public PosixFileServices {
 
   TempFolder folder;
   std::function<void(const std::string&)> before_read;
+
+ private:
+  SystemFileServices system_;
 };
 
 }  // namespace quiz::testing

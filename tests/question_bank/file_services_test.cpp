@@ -1,31 +1,34 @@
 #include "question_bank/file_services.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "question_bank/question_file.h"
-#include "tests/as_nobody.h"
+#include "support/encoding.h"
+#include "tests/open_for_writing.h"
+#include "tests/question_bank/system_entries.h"
 #include "tests/temp_folder.h"
+
+#ifndef _WIN32
+#include <unistd.h>
+
+#include "tests/as_nobody.h"
+#endif
 
 namespace quiz {
 namespace {
 
 namespace fs = std::filesystem;
 using testing::file_bytes;
+using testing::path_bytes;
+using testing::system_path;
 using testing::TempFolder;
 
-const PosixFileServices kFiles;
-
-Bytes bytes_of(const std::string& path) {
-  WholeFileSink sink;
-  return kFiles.read_file(Path{path}, sink) == ReadResult::complete ? sink.bytes : Bytes{};
-}
+const testing::SystemFileServices kFiles;
 
 std::set<std::string> names_of(const FolderListing& listing) {
   std::set<std::string> names;
@@ -35,23 +38,28 @@ std::set<std::string> names_of(const FolderListing& listing) {
 }
 
 // A question file is an entry of the folder itself whose name ends in .txt in any letter case
-// and that is a regular file once links are followed.
-TEST(FileServices, ListsTheRegularTxtFilesOfTheFolderItself) {
+// and that is a file, not a folder; hidden files count. Names come back as they are on disk,
+// Chinese and beyond the basic plane alike, and show as themselves.
+TEST(FileServices, ListsTheTxtFilesOfTheFolderItself) {
   TempFolder folder;
-  for (const char* name : {"a.txt", "UPPER.TXT", "Mixed.tXt", ".hidden.txt", "notes.md",
-                           "q.txt.bak", "txt", "sub/inner.txt"}) {
+  for (const char* name :
+       {"a.txt", "UPPER.TXT", "Mixed.tXt", ".hidden.txt", "题目.txt", "\U0001F600.txt", "notes.md",
+        "q.txt.bak", "a.txt1", "txt", "sub/inner.txt"}) {
     folder.write(name, "x");
   }
   fs::create_directory(folder.path() / "folder.txt");
-  ASSERT_EQ(mkfifo((folder.path() / "pipe.txt").c_str(), 0600), 0);
-  fs::create_symlink(folder.path() / "a.txt", folder.path() / "link.txt");
-  fs::create_symlink("gone", folder.path() / "dangling.txt");
-  fs::create_symlink(folder.path() / "sub", folder.path() / "folder_link.txt");
+  std::set<std::string> expected{"a.txt",       "UPPER.TXT", "Mixed.tXt",
+                                 ".hidden.txt", "题目.txt",  "\U0001F600.txt"};
+  for (const testing::SystemEntry& entry : testing::make_system_entries(folder)) {
+    if (entry.listed) expected.insert(entry.name);
+  }
 
-  const FolderListing listing = kFiles.list_question_files(Path{folder.path().string()});
+  const FolderListing listing = kFiles.list_question_files(Path{path_bytes(folder.path())});
   EXPECT_EQ(listing.result, ListResult::listed);
-  EXPECT_EQ(names_of(listing),
-            (std::set<std::string>{"a.txt", "UPPER.TXT", "Mixed.tXt", ".hidden.txt", "link.txt"}));
+  EXPECT_EQ(names_of(listing), expected);
+  for (const std::string& name : names_of(listing)) {
+    EXPECT_EQ(path_for_display(Path{name}), utf8_to_gb18030(name)) << name;
+  }
 }
 
 TEST(FileServices, ListingSaysWhyThereIsNoFolder) {
@@ -64,8 +72,8 @@ TEST(FileServices, ListingSaysWhyThereIsNoFolder) {
     ListResult result;
   };
   const Row rows[] = {
-      {"empty folder", (folder.path() / "empty").string(), ListResult::listed},
-      {"nothing there", (folder.path() / "none").string(), ListResult::missing},
+      {"empty folder", folder.path_of("empty"), ListResult::listed},
+      {"nothing there", folder.path_of("none"), ListResult::missing},
       {"a file", file, ListResult::not_a_folder},
   };
   for (const Row& row : rows) {
@@ -77,7 +85,7 @@ TEST(FileServices, ListingSaysWhyThereIsNoFolder) {
 }
 
 // A complete read hands over every byte, in order, and says the size first.
-TEST(FileServices, ReadsRegularFilesWhole) {
+TEST(FileServices, ReadsFilesWhole) {
   class RecordingSink final : public ReadSink {
    public:
     void expect(std::size_t size) override { expected = size; }
@@ -108,88 +116,72 @@ TEST(FileServices, ReadsRegularFilesWhole) {
     EXPECT_LE(sink.pieces, static_cast<int>(row.bytes.size() / (64 * 1024)) + 1);
   }
   const std::string sparse = folder.write("sparse.txt", "x");
-  fs::resize_file(sparse, kLargestQuestionFile + 1);
+  fs::resize_file(system_path(sparse), kLargestQuestionFile + 1);
   WholeFileSink sink;
   EXPECT_EQ(kFiles.read_file(Path{sparse}, sink), ReadResult::too_large);
   EXPECT_EQ(sink.bytes, "");
 }
 
-// Nothing that is not a regular file is read, and refusing it must not wait for a writer or
-// read an endless device.
-TEST(FileServices, ReadsOnlyRegularFilesAndNeverBlocks) {
+// Only files are read. Refusing anything else (a folder, or this system's FIFOs and devices) must
+// not wait for a writer or read an endless device; links are followed.
+TEST(FileServices, ReadsOnlyFilesAndNeverBlocks) {
   TempFolder folder;
-  const std::string fifo = (folder.path() / "fifo.txt").string();
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  std::filesystem::create_symlink("/dev/zero", folder.path() / "zero.txt");
-  std::filesystem::create_symlink("missing", folder.path() / "dangling.txt");
-  std::filesystem::create_directory(folder.path() / "folder.txt");
-  const std::string linked = folder.write("real.txt", "abc");
-  std::filesystem::create_symlink(linked, folder.path() / "link.txt");
-
-  struct Row {
-    const char* name;
-    ReadResult result;
+  fs::create_directory(folder.path() / "folder.txt");
+  std::vector<testing::SystemEntry> rows = {
+      {"folder.txt", false, ReadResult::folder},
+      {"none.txt", false, ReadResult::missing},
+      {"", false, ReadResult::missing},
   };
-  const Row rows[] = {
-      {"fifo.txt", ReadResult::not_regular}, {"zero.txt", ReadResult::not_regular},
-      {"dangling.txt", ReadResult::missing}, {"folder.txt", ReadResult::folder},
-      {"none.txt", ReadResult::missing},     {"", ReadResult::missing},
-  };
+  for (const testing::SystemEntry& entry : testing::make_system_entries(folder)) {
+    rows.push_back(entry);
+  }
   auto start = std::chrono::steady_clock::now();
-  for (const Row& row : rows) {
+  for (const testing::SystemEntry& row : rows) {
     SCOPED_TRACE(row.name);
-    const std::string path = *row.name ? (folder.path() / row.name).string() : "";
+    const Path path{*row.name ? folder.path_of(row.name) : ""};
     WholeFileSink sink;
-    EXPECT_EQ(kFiles.read_file(Path{path}, sink), row.result);
-    EXPECT_EQ(sink.bytes, "");
-    const QuestionText text = read_question_text(kFiles, Path{path});
-    EXPECT_EQ(text.problem, FileProblem::cannot_read);
-    EXPECT_EQ(text.read, row.result);
+    EXPECT_EQ(kFiles.read_file(path, sink), row.read);
+    const QuestionText text = read_question_text(kFiles, path);
+    EXPECT_EQ(text.read, row.read);
+    if (row.read == ReadResult::complete) {
+      EXPECT_EQ(sink.bytes, "x");
+      EXPECT_EQ(text.text, "x");
+    } else {
+      EXPECT_EQ(sink.bytes, "");
+      EXPECT_EQ(text.problem, FileProblem::cannot_read);
+    }
   }
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
-  EXPECT_EQ(bytes_of((folder.path() / "link.txt").string()), "abc");
-  EXPECT_EQ(read_question_text(kFiles, Path{(folder.path() / "link.txt").string()}).text, "abc");
-}
-
-// Whether this file system grants read leases at all; where it does not, a file open for
-// writing is read like any other.
-bool leases_granted(const std::string& path) {
-  const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  const bool granted = file >= 0 && fcntl(file, F_SETLEASE, F_RDLCK) == 0;
-  if (file >= 0) close(file);
-  return granted;
 }
 
 // The file is shared with readers but not with writers: while any program holds it open for
 // writing it is in use and nothing of it is handed over; once the writer has closed it, it reads
-// whole, and the read leaves no lease behind that would keep the next writer waiting.
+// whole, and the read leaves nothing behind that would keep the next writer waiting.
 TEST(FileServices, FileOpenForWritingIsInUse) {
   TempFolder folder;
   const std::string path = folder.write("q.txt", "问\r\n");
-  if (!leases_granted(path)) GTEST_SKIP() << "this file system grants no read leases";
+  if (!testing::writers_are_seen(path)) GTEST_SKIP() << "this file system grants no read leases";
 
-  const int reader = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  ASSERT_GE(reader, 0);
-  EXPECT_EQ(file_bytes(path), "问\r\n") << "another reader does not keep the quiz out";
-  close(reader);
-
-  const int writer = open(path.c_str(), O_WRONLY | O_CLOEXEC);
-  ASSERT_GE(writer, 0);
-  WholeFileSink sink;
-  EXPECT_EQ(kFiles.read_file(Path{path}, sink), ReadResult::in_use);
-  EXPECT_EQ(sink.bytes, "");
-  const QuestionText text = read_question_text(kFiles, Path{path});
-  EXPECT_EQ(text.problem, FileProblem::cannot_read);
-  EXPECT_EQ(text.read, ReadResult::in_use);
-  close(writer);
-
+  {
+    std::ifstream reader(system_path(path), std::ios::binary);
+    ASSERT_TRUE(reader.is_open());
+    EXPECT_EQ(file_bytes(path), "问\r\n") << "another reader does not keep the quiz out";
+  }
+  {
+    const testing::OpenForWriting writer(path);
+    ASSERT_TRUE(writer.is_open());
+    WholeFileSink sink;
+    EXPECT_EQ(kFiles.read_file(Path{path}, sink), ReadResult::in_use);
+    EXPECT_EQ(sink.bytes, "");
+    const QuestionText text = read_question_text(kFiles, Path{path});
+    EXPECT_EQ(text.problem, FileProblem::cannot_read);
+    EXPECT_EQ(text.read, ReadResult::in_use);
+  }
   EXPECT_EQ(file_bytes(path), "问\r\n");
-  // A writer that does not wait would fail at once while a lease were still held.
-  const int next_writer = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-  EXPECT_GE(next_writer, 0) << "the lease was not released after the read";
-  if (next_writer >= 0) close(next_writer);
+  EXPECT_TRUE(testing::lone_writer_can_open(path)) << "the read left a hold on the file";
 }
 
+#ifndef _WIN32
 // Where no lease can be had because the file belongs to someone else, the file is read as
 // before, writer or not. Only root can give a file to another user, so only root runs this.
 TEST(FileServices, AnotherOwnersFileOpenForWritingIsReadAsBefore) {
@@ -199,13 +191,57 @@ TEST(FileServices, AnotherOwnersFileOpenForWritingIsReadAsBefore) {
                   fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
   const std::string path = folder.write("q.txt", "问\r\n");
   fs::permissions(path, fs::perms::owner_all | fs::perms::others_read);
-  const int writer = open(path.c_str(), O_WRONLY | O_CLOEXEC);
-  ASSERT_GE(writer, 0);
+  const testing::OpenForWriting writer(path);
+  ASSERT_TRUE(writer.is_open());
   const testing::AsNobody outcome =
       testing::check_as_nobody([&path] { return file_bytes(path) == "问\r\n"; });
-  close(writer);
   if (outcome == testing::AsNobody::cannot_drop_root) GTEST_SKIP() << "cannot become nobody";
   EXPECT_EQ(outcome, testing::AsNobody::passed);
+}
+#endif
+
+// The folder of the running program, the test itself here, without a separator at its end.
+TEST(FileServices, RunDirectoryHoldsTheRunningProgram) {
+  const std::string run_directory = kFiles.run_directory().native();
+  ASSERT_FALSE(run_directory.empty());
+  EXPECT_NE(run_directory.back(), '/');
+  EXPECT_NE(run_directory.back(), '\\');
+  EXPECT_TRUE(system_path(run_directory).is_absolute());
+  EXPECT_TRUE(fs::is_regular_file(system_path(run_directory) / QUIZ_TEST_PROGRAM));
+}
+
+#ifdef _WIN32
+// "C:" alone would name the drive's current folder; the run directory of a program in a
+// drive's root is "C:", and means the root.
+constexpr const char* kDriveRoot = "C:";
+constexpr const char* kDriveRootPath = "C:\\";
+#else
+constexpr const char* kDriveRoot = "/";
+constexpr const char* kDriveRootPath = "/";
+#endif
+
+TEST(FileServices, ChangesTheCurrentDirectory) {
+  const fs::path before = fs::current_path();
+  TempFolder folder;
+  const std::string file = folder.write("文本/q.txt", "x");
+  struct Row {
+    const char* name;
+    std::string folder;
+    fs::path current;
+  };
+  const Row rows[] = {
+      {"a Chinese name", folder.path_of("文本"), system_path(folder.path_of("文本"))},
+      {"nothing there changes nothing", folder.path_of("none"),
+       system_path(folder.path_of("文本"))},
+      {"a file changes nothing", file, system_path(folder.path_of("文本"))},
+      {"the root", kDriveRoot, kDriveRootPath},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    kFiles.change_directory(Path{row.folder});
+    EXPECT_EQ(fs::current_path(), row.current);
+  }
+  fs::current_path(before);
 }
 
 TEST(FileServices, PlatformNeutralHelpers) {

@@ -5,6 +5,8 @@
 #include <optional>
 #include <ostream>
 
+#include "support/encoding.h"
+
 namespace quiz::question_files {
 
 void PrintTo(const NearMiss& how, std::ostream* out) {
@@ -42,6 +44,7 @@ TEST(CompareNear, SaysHowAnAnswerDiffersFromAnOption) {
   }
 }
 
+// quiz-check reports a file that is not UTF-8 at the byte where the quiz's conversion fails.
 TEST(FirstInvalidUtf8, FindsTheStartOfTheFirstBadSequence) {
   struct Row {
     const char* name;
@@ -60,10 +63,15 @@ TEST(FirstInvalidUtf8, FindsTheStartOfTheFirstBadSequence) {
       {"above U+10FFFF", "\xF4\x90\x80\x80", 0},
       {"byte FF", "\xFF", 0},
       {"GBK 中", "\xD6\xD0", 0},
+      {"five-byte form", "中\xF8\x88\x80\x80\x80", 3},
+      {"six-byte form cut off", "\xFC\x80\x80", 0},
+      {"overlong three-byte form cut off", "x\xE0\x80", 1},
+      {"cut off after U+10FFFF", "\U0010FFFF\xF0\xA0\x82", 4},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     EXPECT_EQ(first_invalid_utf8(row.bytes), row.expected);
+    EXPECT_EQ(checked_utf8_to_gb18030(row.bytes).first_invalid_byte, row.expected);
   }
 }
 

@@ -1,17 +1,20 @@
 #include "quiz_window/load_question.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <set>
 
 #include "support/encoding.h"
 #include "tests/fakes.h"
+#include "tests/open_for_writing.h"
 #include "tests/temp_run_directory.h"
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace quiz {
 namespace {
@@ -19,6 +22,7 @@ namespace {
 using testing::FakeClock;
 using testing::FakeControls;
 using testing::FakeMessageBoxes;
+using testing::system_path;
 using testing::TempRunDirectory;
 
 std::string utf8(const Text& text) { return gb18030_to_utf8(text).value_or("<not GB18030>"); }
@@ -68,8 +72,10 @@ TEST_F(LoadQuestionTest, ListsOnlyQuestionFilesOfTheFolderItself) {
   files.add_question("notes.md", "不是题目\r\n");
   files.add_question("q.txt.bak", "quiz-check --fix 的备份\r\n");
   files.add_question("sub.txt/inner.txt", "子文件夹\r\n");
-  const std::string fifo = files.folder.path().string() + "/文本/pipe.txt";
+#ifndef _WIN32
+  const std::string fifo = files.question_folder() + "/pipe.txt";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+#endif
 
   std::set<std::string> seen;
   for (std::uint32_t tick = 0; tick < 64; ++tick) {
@@ -102,7 +108,7 @@ TEST_F(LoadQuestionTest, SeesFilesAddedBetweenClicks) {
   files.add_question("first.txt", "第一\r\n");
   click_start();
   EXPECT_EQ(shown_question(), "题目：第一");
-  std::filesystem::remove(files.folder.path() / "文本" / "first.txt");
+  std::filesystem::remove(system_path(files.question_folder()) / "first.txt");
   files.add_question("second.txt", "第二\r\n");
   click_start();
   EXPECT_EQ(shown_question(), "题目：第二");
@@ -113,7 +119,9 @@ TEST_F(LoadQuestionTest, NoQuestionFilesLeavesTheWindowAsItWas) {
     SCOPED_TRACE(folder_exists ? "empty folder" : "missing folder");
     const LoadResult expected =
         folder_exists ? LoadResult::no_question_file : LoadResult::no_folder;
-    if (folder_exists) std::filesystem::create_directories(files.folder.path() / "文本" / "x.txt");
+    if (folder_exists) {
+      std::filesystem::create_directories(system_path(files.question_folder()) / "x.txt");
+    }
     controls.contents[Control::编辑框1] = "old buffer";
     controls.captions[Control::按钮5] = "old question";
     controls.states[Control::按钮2] = ButtonState::disabled;
@@ -129,7 +137,7 @@ TEST_F(LoadQuestionTest, NoQuestionFilesLeavesTheWindowAsItWas) {
     EXPECT_EQ(boxes.shown[0].icon, BoxIcon::warning);
     EXPECT_EQ(utf8(boxes.shown[0].text),
               "没有找到题目文件。请把题目文件（*.txt，UTF-8 编码）放进文件夹：\r\n" +
-                  files.folder.path().string() + "/文本");
+                  files.question_folder());
   }
   // Once a file is there, the next click loads it.
   files.add_question("q.txt", kQuestion);
@@ -163,20 +171,17 @@ TEST_F(LoadQuestionTest, AFileWithoutAQuestionLocksTheOptionsAndSaysWhy) {
       {"held open for writing", "问\r\n", "无法读取题目文件（文件正被另一个程序写入）：",
        FileProblem::cannot_read, ReadResult::in_use, BeforeRead::hold_open_for_writing},
   };
-  int writer = -1;
+  std::optional<testing::OpenForWriting> writer;
   for (const UnusableFile& c : cases) {
     SCOPED_TRACE(c.name);
-    std::string path = files.add_question("bad.txt", c.bytes);
+    files.add_question("bad.txt", c.bytes);
     files.before_read = [&c, &writer](const std::string& read_path) {
-      if (c.before_read == BeforeRead::remove) std::filesystem::remove(read_path);
-      if (c.before_read == BeforeRead::hold_open_for_writing) {
-        writer = open(read_path.c_str(), O_WRONLY | O_CLOEXEC);
-      }
+      if (c.before_read == BeforeRead::remove) std::filesystem::remove(system_path(read_path));
+      if (c.before_read == BeforeRead::hold_open_for_writing) writer.emplace(read_path);
     };
     boxes.shown.clear();
     const LoadOutcome outcome = click_start();
-    if (writer >= 0) close(writer);
-    writer = -1;
+    writer.reset();
 
     EXPECT_EQ(outcome.result, LoadResult::file_unusable);
     EXPECT_EQ(outcome.drawn_file.native(), "bad.txt");
@@ -192,7 +197,8 @@ TEST_F(LoadQuestionTest, AFileWithoutAQuestionLocksTheOptionsAndSaysWhy) {
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(utf8(boxes.shown[0].title), "信息：");
     EXPECT_EQ(boxes.shown[0].icon, BoxIcon::warning);
-    EXPECT_EQ(utf8(boxes.shown[0].text), std::string(c.message) + "\r\n" + path);
+    EXPECT_EQ(utf8(boxes.shown[0].text),
+              std::string(c.message) + "\r\n" + files.question_folder() + "/bad.txt");
   }
 }
 

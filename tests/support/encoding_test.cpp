@@ -2,13 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
+#include <optional>
 #include <string>
 #include <utility>
-#include <vector>
 
-#include "question_files/text_scan.h"
-#include "tests/support/gb18030_reference.h"
+#include "tests/support/utf8_of.h"
 
 namespace quiz {
 namespace {
@@ -56,33 +54,6 @@ TEST(Utf8ToGb18030, CharactersThatShareACodeInSomeEditionStayApart) {
   }
 }
 
-// What the system's converter gives, or nothing.
-std::optional<Bytes> system_gb18030(const std::string& utf8) {
-  return testing::SystemConverter("GB18030", "UTF-8").convert(utf8);
-}
-
-// Where the system's converter has a code of its own for each of the characters the editions
-// disagree on (glibc 2.38 and later), the quiz writes exactly its codes.
-TEST(Utf8ToGb18030, WhereTheSystemConverterHasEveryCodeTheQuizWritesTheSame) {
-  std::vector<char32_t> codes{0xE816,  0xE817,  0xE818,  0xE831,  0xE83B,  0xE855, 0xE81E,
-                              0xE826,  0xE82B,  0xE82C,  0xE832,  0xE843,  0xE854, 0xE864,
-                              0x20087, 0x20089, 0x200CC, 0x215D7, 0x2298F, 0x241FE};
-  for (char32_t code = 0xE78D; code <= 0xE796; ++code) codes.push_back(code);
-  std::set<Bytes> distinct;
-  for (char32_t code : codes) {
-    const std::optional<Bytes> system = system_gb18030(utf8_of(code));
-    if (!system)
-      GTEST_SKIP() << "this system's converter has no code for U+" << std::hex
-                   << static_cast<unsigned>(code);
-    distinct.insert(*system);
-  }
-  if (distinct.size() < codes.size()) GTEST_SKIP() << "this system's converter shares codes";
-  for (char32_t code : codes) {
-    SCOPED_TRACE(::testing::Message() << std::hex << "U+" << static_cast<unsigned>(code));
-    EXPECT_EQ(utf8_to_gb18030(utf8_of(code)), system_gb18030(utf8_of(code)));
-  }
-}
-
 struct CodeCase {
   const char* name;
   std::string utf8;
@@ -121,19 +92,26 @@ TEST(Gb18030ToUtf8Lossy, BadBytesBecomeReplacementCharacters) {
   EXPECT_EQ(gb18030_to_utf8_lossy("\xCE\xCA\xFF" + *utf8_to_gb18030("\uE816")), "问\uFFFD\uE816");
 }
 
-// A strict conversion of UTF-8 fails at the byte where quiz-check reports the first bad sequence.
-TEST(CheckedUtf8ToGb18030, FailsWhereQuizCheckFindsTheFirstBadSequence) {
-  const std::string inputs[] = {
-      "问题",          "a\x80",          "问\xFF",           "ab\xE4\xB8",
-      "\xED\xA0\x80x", "\xC0\xAF",       "\xF4\x90\x80\x80", "中\xF8\x88\x80\x80\x80",
-      "x\xE0\x80",     "问\xE4\xB8\x41", "\xFC\x80\x80",     "\U0010FFFF\xF0\xA0\x82",
+// A strict conversion of UTF-8 fails at the start of the first bad sequence, where quiz-check
+// reports it too (tests/question_files/text_scan_test.cpp holds them to the same bytes).
+TEST(CheckedUtf8ToGb18030, FailsAtTheFirstBadSequence) {
+  const struct {
+    std::string utf8;
+    std::optional<std::size_t> first_invalid_byte;
+  } cases[] = {
+      {"问题", std::nullopt},  {"a\x80", 1},
+      {"问\xFF", 3},           {"ab\xE4\xB8", 2},
+      {"\xED\xA0\x80x", 0},    {"\xC0\xAF", 0},
+      {"\xF4\x90\x80\x80", 0}, {"中\xF8\x88\x80\x80\x80", 3},
+      {"x\xE0\x80", 1},        {"问\xE4\xB8\x41", 3},
+      {"\xFC\x80\x80", 0},     {"\U0010FFFF\xF0\xA0\x82", 4},
   };
-  for (const std::string& input : inputs) {
-    SCOPED_TRACE(input);
-    const CheckedConversion checked = checked_utf8_to_gb18030(input);
-    EXPECT_EQ(checked.first_invalid_byte, question_files::first_invalid_utf8(input));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.utf8));
+    const CheckedConversion checked = checked_utf8_to_gb18030(c.utf8);
+    EXPECT_EQ(checked.first_invalid_byte, c.first_invalid_byte);
     EXPECT_EQ(checked.first_invalid_byte ? std::nullopt : std::optional(checked.converted),
-              utf8_to_gb18030(input));
+              utf8_to_gb18030(c.utf8));
   }
 }
 

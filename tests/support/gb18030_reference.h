@@ -1,14 +1,17 @@
 #pragma once
 // The independent reference for the quiz's GB18030 codec: the system's converter (glibc's
 // iconv), and the characters and codes that glibc before GB18030-2022 maps otherwise than glibc
-// 2.41 does. The repertoire test, the differential fuzz target and the program that makes the
-// codec's tables use it; nothing else may, so that the programs need no converter of the system.
+// 2.41 does. The codec's reference test, the differential fuzz target and the program that makes
+// the codec's tables use it; nothing else may, so that the programs need no converter of the
+// system.
 
 #include <cstddef>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "tests/support/utf8_of.h"
 
 namespace quiz::testing {
 
@@ -72,8 +75,5 @@ class ReferenceMapping final {
   SystemConverter decoder_{"UTF-32LE", "GB18030"};
   bool corrected_;
 };
-
-// The UTF-8 form of a Unicode scalar value.
-std::string utf8_of(char32_t character);
 
 }  // namespace quiz::testing
