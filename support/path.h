@@ -29,6 +29,13 @@ class Path final {
   std::string native_{};
 };
 
+// What separates a folder from a name inside it: Windows users read paths with backslashes.
+#ifdef _WIN32
+inline constexpr char kPathSeparator = '\\';
+#else
+inline constexpr char kPathSeparator = '/';
+#endif
+
 // `name` inside `folder`.
 Path operator/(const Path& folder, const Path& name);
 

@@ -197,8 +197,8 @@ TEST_F(LoadQuestionTest, AFileWithoutAQuestionLocksTheOptionsAndSaysWhy) {
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(utf8(boxes.shown[0].title), "信息：");
     EXPECT_EQ(boxes.shown[0].icon, BoxIcon::warning);
-    EXPECT_EQ(utf8(boxes.shown[0].text),
-              std::string(c.message) + "\r\n" + files.question_folder() + "/bad.txt");
+    EXPECT_EQ(utf8(boxes.shown[0].text), std::string(c.message) + "\r\n" + files.question_folder() +
+                                             quiz::kPathSeparator + "bad.txt");
   }
 }
 
