@@ -4,8 +4,12 @@
 // boxes and history lines back, and closes the window with Esc. Every check prints one line;
 // the exit code is 0 when all of them passed.
 //
-// usage: window_check QUIZ_EXE   (a copy of quiz.exe in a folder of its own: the check writes
-// the question folder 文本 beside it)
+// With --any-question it leaves the question folder as it is (an installed quiz's samples):
+// it loads whatever question comes up, answers it with option 1, and checks the verdict box and
+// the history line against the captions shown.
+//
+// usage: window_check [--any-question] QUIZ_EXE   (without the option, a copy of quiz.exe in a
+// folder of its own: the check writes the question folder 文本 beside it)
 
 #include <windows.h>
 
@@ -54,6 +58,8 @@ constexpr Control kTabCycle[] = {Control::编辑框1, Control::编辑框20, Cont
                                  Control::按钮5,   Control::列表框1,  Control::按钮_开始};
 
 constexpr SIZE kOuterSizeAt96Dpi{778, 401};
+constexpr wchar_t kRightVerdict[] = L"恭喜答对了";
+constexpr wchar_t kWrongVerdict[] = L"答错了";
 constexpr DWORD kTimeoutMs = 20000;
 
 int failures = 0;
@@ -232,6 +238,32 @@ class QuizUnderTest {
     return true;
   }
 
+  struct Answer {
+    std::wstring verdict;
+    std::wstring history;
+  };
+
+  // Clicks `option`, checks the verdict box while it is open, closes it and returns its text with
+  // the history line the answer left (both empty when no box opened).
+  Answer click_answer(Control option) const {
+    const int lines_before = history_count();
+    click(option);
+    HWND box = nullptr;
+    check(wait_until([&] { return (box = find_window(process_, L"#32770")) != nullptr; }),
+          "a verdict box opens");
+    if (box == nullptr) return {};
+    check_text(window_text(box), L"信息：", "the verdict box's title");
+    Answer given{window_text(GetDlgItem(box, 0xFFFF)), {}};
+    check(options_disabled(), "the four options are disabled");
+    check(history_count() == lines_before, "no history line while the box is open");
+    PostMessageW(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+    check(wait_until([&] { return !IsWindow(box) || !IsWindowVisible(box); }),
+          "OK closes the verdict box");
+    check(wait_until([&] { return history_count() == lines_before + 1; }), "one history line more");
+    given.history = history_line(lines_before);
+    return given;
+  }
+
   int history_count() const {
     return static_cast<int>(SendMessageW(control(Control::列表框1), LB_GETCOUNT, 0, 0));
   }
@@ -248,22 +280,28 @@ class QuizUnderTest {
 
   // Clicks `option`, checks the verdict box and the history line it leaves.
   void answer(Control option, const std::wstring& verdict, const std::wstring& history) const {
-    const int lines_before = history_count();
-    click(option);
-    HWND box = nullptr;
-    check(wait_until([&] { return (box = find_window(process_, L"#32770")) != nullptr; }),
-          "a verdict box opens");
-    if (box == nullptr) return;
-    check_text(window_text(box), L"信息：", "the verdict box's title");
-    check_text(window_text(GetDlgItem(box, 0xFFFF)), verdict, "the verdict box's text");
-    check(options_disabled(), "the four options are disabled");
-    check(history_count() == lines_before, "no history line while the box is open");
-    PostMessageW(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
-    check(wait_until([&] { return !IsWindow(box) || !IsWindowVisible(box); }),
-          "OK closes the verdict box");
-    check(wait_until([&] { return history_count() == lines_before + 1; }), "one history line more");
-    check_text(history_line(lines_before), history, "the new history line");
+    const Answer given = click_answer(option);
+    check_text(given.verdict, verdict, "the verdict box's text");
+    check_text(given.history, history, "the new history line");
     check(options_disabled(), "the options stay disabled");
+  }
+
+  // Loads whichever question the folder gives, answers it with option 1 and checks that the
+  // verdict and the history line agree with the captions.
+  void answer_any_question() const {
+    click(Control::按钮_开始);
+    check(wait_until([this] { return window_text(control(Control::按钮_开始)) == L"刷新题目"; }),
+          "a click on 按钮_开始 loads a question");
+    const std::wstring question = window_text(control(Control::按钮5));
+    const std::wstring option = window_text(control(Control::按钮1));
+    check(question.starts_with(L"题目：") && question.size() > 3 && !option.empty(),
+          "a question \"" + utf8(question) + "\" with option 1 \"" + utf8(option) + "\"");
+    const Answer given = click_answer(Control::按钮1);
+    const bool right = given.verdict == kRightVerdict;
+    check(right || given.verdict == kWrongVerdict,
+          "the verdict box reads \"" + utf8(given.verdict) + "\"");
+    check_text(given.history, question + L"回答：" + option + (right ? L" √" : L" ×"),
+               "the new history line");
   }
 
   // Esc, sent to the control with the focus (the window itself when none of its controls has
@@ -301,14 +339,11 @@ bool write_question_file(const std::wstring& quiz_path) {
   return complete;
 }
 
-int run_checks(const PROCESS_INFORMATION& quiz) {
-  HWND window = nullptr;
-  check(wait_until([&] {
-          return (window = find_window(quiz.dwProcessId, quiz_win32::kWindowClassName)) != nullptr;
-        }),
-        "the quiz window is shown");
-  if (window == nullptr) return 1;
-  const QuizUnderTest under_test(quiz.dwProcessId, window);
+// Where the quiz's question comes from: the file the check writes, or the folder as it is.
+enum class Questions { written_by_check, already_there };
+
+// Every check of the window, on the question file the check wrote.
+void check_whole_window(const QuizUnderTest& under_test) {
   under_test.check_frame();
   under_test.check_size_and_place();
   under_test.check_controls();
@@ -317,9 +352,24 @@ int run_checks(const PROCESS_INFORMATION& quiz) {
 
   under_test.load_question();
   const std::wstring asked = L"题目：" + kQuestion + L"回答：";
-  under_test.answer(Control::按钮3, L"恭喜答对了", asked + L"7 √");
+  under_test.answer(Control::按钮3, kRightVerdict, asked + L"7 √");
   under_test.load_question();
-  under_test.answer(Control::按钮1, L"答错了", asked + L"4 ×");
+  under_test.answer(Control::按钮1, kWrongVerdict, asked + L"4 ×");
+}
+
+int run_checks(const PROCESS_INFORMATION& quiz, Questions questions) {
+  HWND window = nullptr;
+  check(wait_until([&] {
+          return (window = find_window(quiz.dwProcessId, quiz_win32::kWindowClassName)) != nullptr;
+        }),
+        "the quiz window is shown");
+  if (window == nullptr) return 1;
+  const QuizUnderTest under_test(quiz.dwProcessId, window);
+  if (questions == Questions::written_by_check) {
+    check_whole_window(under_test);
+  } else {
+    under_test.answer_any_question();
+  }
 
   under_test.press_escape();
   DWORD exit_code = STILL_ACTIVE;
@@ -332,13 +382,15 @@ int run_checks(const PROCESS_INFORMATION& quiz) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  if (argc != 2) {
-    std::fputs("usage: window_check QUIZ_EXE\n", stderr);
+  const bool any_question = argc == 3 && std::wstring(argv[1]) == L"--any-question";
+  if (argc != 2 && !any_question) {
+    std::fputs("usage: window_check [--any-question] QUIZ_EXE\n", stderr);
     return 2;
   }
   SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
-  const std::wstring quiz_path = argv[1];
-  if (!write_question_file(quiz_path)) {
+  const std::wstring quiz_path = argv[argc - 1];
+  const Questions questions = any_question ? Questions::already_there : Questions::written_by_check;
+  if (questions == Questions::written_by_check && !write_question_file(quiz_path)) {
     std::fputs("cannot write the question file beside the quiz\n", stderr);
     return 2;
   }
@@ -351,7 +403,7 @@ int wmain(int argc, wchar_t** argv) {
     std::fputs("cannot start the quiz\n", stderr);
     return 2;
   }
-  const int result = run_checks(quiz);
+  const int result = run_checks(quiz, questions);
   if (WaitForSingleObject(quiz.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(quiz.hProcess, 1);
   CloseHandle(quiz.hThread);
   CloseHandle(quiz.hProcess);

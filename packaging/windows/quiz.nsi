@@ -1,0 +1,105 @@
+; The installer of the quiz for Windows. It installs for the current user, without administrator
+; rights, into %LOCALAPPDATA%\Programs\Quiz: quiz.exe, README.txt, LICENSE.txt and the sample
+; questions in 文本, with a Start-menu folder (the quiz and its question folder) and an
+; uninstaller listed under HKCU's Uninstall key. The uninstaller removes only what was installed:
+; the teacher's own question files, and samples the teacher edited, stay with their folder.
+;
+; make_packages.py builds it with makensis -INPUTCHARSET UTF8 and these definitions:
+;   VERSION      the version, like 1.0.0
+;   STAGE        the staged files of the portable zip (quiz.exe, README.txt, LICENSE.txt, 文本)
+;   SAMPLES      a file with one REMOVE_UNEDITED_SAMPLE line per sample question file
+;   SAMPLE_TIME  the time, UTC, "YYYY-MM-DD hh:mm:ss", that every shipped file carries
+;   ICON         the quiz's icon
+;   OUTFILE      the installer to write
+
+Unicode true
+Target amd64-unicode
+SetCompressor /SOLID lzma
+RequestExecutionLevel user
+
+!include MUI2.nsh
+!include FileFunc.nsh
+
+!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Quiz"
+!define MENU_FOLDER "$SMPROGRAMS\答题"
+
+Name "答题 ${VERSION}"
+OutFile "${OUTFILE}"
+InstallDir "$LOCALAPPDATA\Programs\Quiz"
+; A reinstall or an update goes where the last install went.
+InstallDirRegKey HKCU "${UNINSTALL_KEY}" InstallLocation
+
+!define MUI_ICON "${ICON}"
+!define MUI_UNICON "${ICON}"
+!define MUI_FINISHPAGE_RUN "$INSTDIR\quiz.exe"
+!insertmacro MUI_PAGE_DIRECTORY
+!insertmacro MUI_PAGE_INSTFILES
+!insertmacro MUI_PAGE_FINISH
+!insertmacro MUI_UNPAGE_CONFIRM
+!insertmacro MUI_UNPAGE_INSTFILES
+!insertmacro MUI_LANGUAGE "SimpChinese"
+
+Section
+  SetOutPath "$INSTDIR"
+  File "${STAGE}/quiz.exe"
+  File "${STAGE}/README.txt"
+  File "${STAGE}/LICENSE.txt"
+  ; A sample goes in only where the question folder has no file of its name: a reinstall or an
+  ; update never overwrites a teacher's edit.
+  SetOutPath "$INSTDIR\文本"
+  SetOverwrite off
+  File "${STAGE}/文本/*.txt"
+  SetOverwrite on
+
+  WriteUninstaller "$INSTDIR\uninstall.exe"
+  ; The shortcuts start in the install folder.
+  SetOutPath "$INSTDIR"
+  CreateDirectory "${MENU_FOLDER}"
+  CreateShortcut "${MENU_FOLDER}\答题.lnk" "$INSTDIR\quiz.exe"
+  CreateShortcut "${MENU_FOLDER}\题目文件夹.lnk" "$INSTDIR\文本"
+
+  WriteRegStr HKCU "${UNINSTALL_KEY}" DisplayName "答题"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" DisplayVersion "${VERSION}"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" Publisher "The quiz developers"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" DisplayIcon "$INSTDIR\quiz.exe"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" InstallLocation "$INSTDIR"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" UninstallString '"$INSTDIR\uninstall.exe"'
+  WriteRegStr HKCU "${UNINSTALL_KEY}" QuietUninstallString '"$INSTDIR\uninstall.exe" /S'
+  WriteRegDWORD HKCU "${UNINSTALL_KEY}" NoModify 1
+  WriteRegDWORD HKCU "${UNINSTALL_KEY}" NoRepair 1
+SectionEnd
+
+Var day
+Var month
+Var year
+Var weekday
+Var hour
+Var minute
+Var second
+
+; Removes the sample file NAME from the question folder while it still carries the time it was
+; shipped with; a sample the teacher edited carries the time of the edit and stays.
+!macro REMOVE_UNEDITED_SAMPLE NAME
+  ClearErrors
+  ${GetTime} "$INSTDIR\文本\${NAME}" MS $day $month $year $weekday $hour $minute $second
+  ${IfNot} ${Errors}
+  ${AndIf} "$year-$month-$day $hour:$minute:$second" == "${SAMPLE_TIME}"
+    Delete "$INSTDIR\文本\${NAME}"
+  ${EndIf}
+!macroend
+
+Section Uninstall
+  Delete "$INSTDIR\quiz.exe"
+  Delete "$INSTDIR\README.txt"
+  Delete "$INSTDIR\LICENSE.txt"
+  !include "${SAMPLES}"
+  ; Each folder goes only when nothing else is left in it.
+  RMDir "$INSTDIR\文本"
+  Delete "$INSTDIR\uninstall.exe"
+  RMDir "$INSTDIR"
+
+  Delete "${MENU_FOLDER}\答题.lnk"
+  Delete "${MENU_FOLDER}\题目文件夹.lnk"
+  RMDir "${MENU_FOLDER}"
+  DeleteRegKey HKCU "${UNINSTALL_KEY}"
+SectionEnd
