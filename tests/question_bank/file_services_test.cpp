@@ -245,7 +245,11 @@ TEST(FileServices, ChangesTheCurrentDirectory) {
 }
 
 TEST(FileServices, PlatformNeutralHelpers) {
+#ifdef _WIN32
+  EXPECT_EQ(question_folder(Path{"C:\\quiz"}), Path{"C:\\quiz\\文本"});
+#else
   EXPECT_EQ(question_folder(Path{"/opt/quiz"}), Path{"/opt/quiz/文本"});
+#endif
   EXPECT_EQ(parent_folder(Path{"/opt/quiz/quiz"}), Path{"/opt/quiz"});
   EXPECT_EQ(parent_folder(Path{"/quiz"}), Path{});
   EXPECT_EQ(parent_folder(Path{"quiz"}), Path{});
