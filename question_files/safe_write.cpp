@@ -301,8 +301,10 @@ WriteResult FolderToFix::take_name(const HeldFile& file, const std::string& temp
   writer_.exchange(opened_.handle, temporary, file.name());
   folder_write.sync();  // the old file is back at its name; nothing new to report if this fails
   const std::optional<FileStatus> back = writer_.status_at(opened_.handle, temporary, error);
-  if (back && back->identity.inode == made->identity.inode)
+  // Only the new file goes: a file that another program put at the name meanwhile stays.
+  if (back && back->identity.inode == made->identity.inode) {
     writer_.remove(opened_.handle, temporary);
+  }
   return {WriteFailure::changed};
 }
 
