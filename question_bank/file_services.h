@@ -92,8 +92,26 @@ class PosixFileServices : public FileServices {
   ReadResult read_file(const Path& path, ReadSink& sink) const override;
   // Reads a file that the caller has opened (read-only, without waiting) as read_file does.
   ReadResult read_open_file(int file, ReadSink& sink) const;
+  // Reads it likewise under a read lease the caller has taken (take_read_lease) and releases
+  // itself, or without one where none was granted.
+  ReadResult read_leased_file(int file, ReadSink& sink) const;
   void change_directory(const Path& folder) const override;
 };
+
+// A read lease on a file opened read-only, where the system grants one: Linux does for the
+// file's owner (or a process with CAP_LEASE) on local file systems, and only while no process
+// has the file open for writing. While it is held, a program that opens the file for writing or
+// truncates it waits until the lease is released, or until the system's lease-break time passes.
+enum class ReadLease {
+  held,
+  in_use,       // refused: some process has the file open for writing
+  not_granted,  // refused for another reason: another's file, a file system without leases
+};
+ReadLease take_read_lease(int file);
+// Whether the lease taken on `file` is still unbroken: no process has begun to open the file for
+// writing since it was taken, not even one whose open still waits for the lease.
+bool read_lease_unbroken(int file);
+void release_read_lease(int file);
 
 // The question folder of a run directory.
 Path question_folder(const Path& run_directory);

@@ -41,41 +41,23 @@ bool is_regular_file(DIR* folder, const dirent& entry) {
   return fstatat(dirfd(folder), entry.d_name, &status, 0) == 0 && S_ISREG(status.st_mode);
 }
 
-// A read lease for as long as the file is read, where the system grants one. Linux grants it
-// only while no process has the file open for writing, and while it is held, a program that
-// opens the file for writing waits until it is released. So a question that another program is
+// A read lease for as long as the file is read, so that a question that another program is
 // still saving is not read half-saved. Without a lease for other reasons (another owner's file,
 // a file system without leases) the file is read all the same.
-class ReadLease final {
+class LeaseForTheRead final {
  public:
-  explicit ReadLease(int file) : file_(file) {
-#ifdef F_SETLEASE
-    // A writer that waits for the lease makes the system signal its holder, with SIGIO unless
-    // told otherwise, and SIGIO ends a process that does not handle it. The lease is released
-    // as soon as the read is done anyway, so the notice goes to SIGURG, which is ignored unless
-    // handled.
-    if (fcntl(file, F_SETSIG, SIGURG) == 0 && fcntl(file, F_SETLEASE, F_RDLCK) == 0) {
-      held_ = true;
-    } else {
-      refused_by_writer_ = errno == EAGAIN;
-    }
-#endif
-  }
-  ReadLease(const ReadLease&) = delete;
-  ReadLease& operator=(const ReadLease&) = delete;
-  ~ReadLease() {
-#ifdef F_SETLEASE
-    if (held_) fcntl(file_, F_SETLEASE, F_UNLCK);
-#endif
+  explicit LeaseForTheRead(int file) : file_(file), taken_(take_read_lease(file)) {}
+  LeaseForTheRead(const LeaseForTheRead&) = delete;
+  LeaseForTheRead& operator=(const LeaseForTheRead&) = delete;
+  ~LeaseForTheRead() {
+    if (taken_ == ReadLease::held) release_read_lease(file_);
   }
 
-  // True when the file is open for writing somewhere.
-  bool refused_by_writer() const { return refused_by_writer_; }
+  ReadLease taken() const { return taken_; }
 
  private:
   int file_;
-  bool held_{false};
-  bool refused_by_writer_{false};
+  ReadLease taken_;
 };
 
 // Reads up to `size` bytes; -1 when reading fails, fewer when the file ends first.
@@ -122,8 +104,12 @@ ReadResult PosixFileServices::read_file(const Path& path, ReadSink& sink) const 
 }
 
 ReadResult PosixFileServices::read_open_file(int file, ReadSink& sink) const {
-  const ReadLease lease(file);
-  if (lease.refused_by_writer()) return ReadResult::in_use;
+  const LeaseForTheRead lease(file);
+  if (lease.taken() == ReadLease::in_use) return ReadResult::in_use;
+  return read_leased_file(file, sink);
+}
+
+ReadResult PosixFileServices::read_leased_file(int file, ReadSink& sink) const {
   struct stat status {};
   if (fstat(file, &status) != 0) return ReadResult::cannot_open;
   if (S_ISDIR(status.st_mode)) return ReadResult::folder;
@@ -144,6 +130,37 @@ ReadResult PosixFileServices::read_open_file(int file, ReadSink& sink) const {
     filled += static_cast<std::size_t>(count);
   }
   return ReadResult::complete;
+}
+
+ReadLease take_read_lease(int file) {
+#ifdef F_SETLEASE
+  // A writer that waits for the lease makes the system signal its holder, with SIGIO unless told
+  // otherwise, and SIGIO ends a process that does not handle it. Holders look at the lease
+  // instead (read_lease_unbroken) or release it soon anyway, so the notice goes to SIGURG, which
+  // is ignored unless handled.
+  if (fcntl(file, F_SETSIG, SIGURG) == 0 && fcntl(file, F_SETLEASE, F_RDLCK) == 0) {
+    return ReadLease::held;
+  }
+  return errno == EAGAIN ? ReadLease::in_use : ReadLease::not_granted;
+#else
+  return ReadLease::not_granted;
+#endif
+}
+
+bool read_lease_unbroken(int file) {
+#ifdef F_SETLEASE
+  // A writer's open counts the file as open for writing before it breaks the lease, so taking
+  // the lease again fails (EAGAIN) for a writer that is still on its way to the lease as well.
+  return fcntl(file, F_GETLEASE) == F_RDLCK && fcntl(file, F_SETLEASE, F_RDLCK) == 0;
+#else
+  return false;
+#endif
+}
+
+void release_read_lease(int file) {
+#ifdef F_SETLEASE
+  fcntl(file, F_SETLEASE, F_UNLCK);
+#endif
 }
 
 Path PosixFileServices::run_directory() const {

@@ -11,6 +11,7 @@
 // operating system); tests wrap it to make any step fail on cue.
 
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -87,8 +88,16 @@ class FileWriter {
   // Opens `name` in `folder` for reading, never following a link there (ELOOP) and never
   // waiting for a FIFO or device.
   virtual Opened open_file(Handle folder, const std::string& name) = 0;
-  // Reads an opened file as FileServices::read_file reads one.
+  // Reads an opened file as FileServices::read_file reads one, and keeps the read lease taken for
+  // the read, where the system grants one, until release_lease or close: while it is held,
+  // another program's open for writing waits, and breaks the lease.
   virtual ReadResult read(Handle file, ReadSink& sink) = 0;
+  enum class Lease { none, held, broken };
+  // The lease that `read` took on `file`: none where the system granted none (another owner's
+  // file, a file system without leases), broken once another program has begun to open the file
+  // for writing.
+  virtual Lease lease(Handle file) = 0;
+  virtual void release_lease(Handle file) = 0;
   // A new empty file with a name of its own in `folder`, which only its owner may read yet.
   virtual Temporary create_temporary(Handle folder) = 0;
   // Writes all of `bytes`, or fails (ENOSPC on a full disk).
@@ -109,6 +118,9 @@ class FileWriter {
   virtual int replace(Handle folder, const std::string& from, const std::string& to) = 0;
   // Renames `from` to `to` in `folder` only when nothing is at `to` (else EEXIST).
   virtual int place(Handle folder, const std::string& from, const std::string& to) = 0;
+  // Exchanges the names `first` and `second` in `folder` in one step; EINVAL, ENOSYS or
+  // EOPNOTSUPP where the file system cannot.
+  virtual int exchange(Handle folder, const std::string& first, const std::string& second) = 0;
   virtual int remove(Handle folder, const std::string& name) = 0;
 };
 
@@ -124,6 +136,8 @@ class PosixFileWriter final : public FileWriter {
   Opened open_folder(const std::string& path, FolderLink link) override;
   Opened open_file(Handle folder, const std::string& name) override;
   ReadResult read(Handle file, ReadSink& sink) override;
+  Lease lease(Handle file) override;
+  void release_lease(Handle file) override;
   Temporary create_temporary(Handle folder) override;
   int write(Handle file, std::string_view bytes) override;
   int keep_owner(Handle file, const FileAttributes& attributes) override;
@@ -135,7 +149,11 @@ class PosixFileWriter final : public FileWriter {
   int close(Handle handle) override;
   int replace(Handle folder, const std::string& from, const std::string& to) override;
   int place(Handle folder, const std::string& from, const std::string& to) override;
+  int exchange(Handle folder, const std::string& first, const std::string& second) override;
   int remove(Handle folder, const std::string& name) override;
+
+ private:
+  std::set<Handle> leased_{};  // the files read under a lease that is not yet released
 };
 
 }  // namespace quiz::question_files

@@ -171,7 +171,19 @@ FileWriter::Opened PosixFileWriter::open_file(Handle folder, const std::string& 
 }
 
 ReadResult PosixFileWriter::read(Handle file, ReadSink& sink) {
-  return PosixFileServices().read_open_file(file, sink);
+  const ReadLease lease = take_read_lease(file);
+  if (lease == ReadLease::in_use) return ReadResult::in_use;
+  if (lease == ReadLease::held) leased_.insert(file);
+  return PosixFileServices().read_leased_file(file, sink);
+}
+
+FileWriter::Lease PosixFileWriter::lease(Handle file) {
+  if (!leased_.contains(file)) return Lease::none;
+  return read_lease_unbroken(file) ? Lease::held : Lease::broken;
+}
+
+void PosixFileWriter::release_lease(Handle file) {
+  if (leased_.erase(file) > 0) release_read_lease(file);
 }
 
 FileWriter::Temporary PosixFileWriter::create_temporary(Handle folder) {
@@ -240,7 +252,10 @@ int PosixFileWriter::sync_file_system(Handle folder) {
   return result_of(syncfs(folder));
 }
 
-int PosixFileWriter::close(Handle handle) { return result_of(::close(handle)); }
+int PosixFileWriter::close(Handle handle) {
+  release_lease(handle);
+  return result_of(::close(handle));
+}
 
 int PosixFileWriter::replace(Handle folder, const std::string& from, const std::string& to) {
   return result_of(renameat(folder, from.c_str(), folder, to.c_str()));
@@ -252,6 +267,10 @@ int PosixFileWriter::place(Handle folder, const std::string& from, const std::st
   // A file system without RENAME_NOREPLACE: a hard link fails just as well on a taken name.
   if (linkat(folder, from.c_str(), folder, to.c_str(), 0) != 0) return errno;
   return result_of(unlinkat(folder, from.c_str(), 0));
+}
+
+int PosixFileWriter::exchange(Handle folder, const std::string& first, const std::string& second) {
+  return result_of(renameat2(folder, first.c_str(), folder, second.c_str(), RENAME_EXCHANGE));
 }
 
 int PosixFileWriter::remove(Handle folder, const std::string& name) {

@@ -206,11 +206,14 @@ std::string FolderToFix::free_backup_name(const std::string& name) {
   return backup_name(name, kBackupNames);
 }
 
-WriteResult FolderToFix::unchanged(const HeldFile& file) {
+bool FolderToFix::holds_file_read(const HeldFile& file, const std::string& name, Renamed renamed) {
+  if (writer_.lease(file.handle) == FileWriter::Lease::broken) return false;
   int error = 0;
-  const std::optional<FileStatus> now = writer_.status_at(opened_.handle, file.name(), error);
-  if (now && now->regular && now->identity == file.status.identity) return {};
-  return {WriteFailure::changed};
+  const std::optional<FileStatus> now = writer_.status_at(opened_.handle, name, error);
+  if (!now || !now->regular) return false;
+  FileIdentity expected = file.status.identity;
+  if (renamed == Renamed::yes) expected.changed_ns = now->identity.changed_ns;
+  return now->identity == expected;
 }
 
 WriteResult FolderToFix::keep_backup(const HeldFile& file) {
@@ -235,10 +238,18 @@ WriteResult FolderToFix::keep_backup(const HeldFile& file) {
 }
 
 WriteResult FolderToFix::replace(const HeldFile& file, std::string_view new_bytes, Backup backup) {
+  const WriteResult result = replace_while_leased(file, new_bytes, backup);
+  // Programs that began to open the file for writing meanwhile have been waiting for this.
+  writer_.release_lease(file.handle);
+  return result;
+}
+
+WriteResult FolderToFix::replace_while_leased(const HeldFile& file, std::string_view new_bytes,
+                                              Backup backup) {
   if (file.result != ReadResult::complete || !file.status.regular) {
     return {WriteFailure::not_found, ENOENT};
   }
-  if (WriteResult same = unchanged(file); !same.ok()) return same;
+  if (!holds_file_read(file, file.name(), Renamed::no)) return {WriteFailure::changed};
   WriteResult kept;
   if (backup == Backup::keep) {
     kept = keep_backup(file);
@@ -251,19 +262,50 @@ WriteResult FolderToFix::replace(const HeldFile& file, std::string_view new_byte
   if (result.ok() && !std::exchange(left_overs_removed_, true)) {
     remove_left_overs(writer_, opened_.handle, temporary);
   }
-  // Checked again just before the rename: what was read is what is replaced.
-  if (result.ok()) {
-    result = unchanged(file);
-    if (!result.ok()) writer_.remove(opened_.handle, temporary);
+  // Checked again just before the new file takes the name: what was read is what is replaced.
+  if (result.ok() && !holds_file_read(file, file.name(), Renamed::no)) {
+    writer_.remove(opened_.handle, temporary);
+    result = {WriteFailure::changed};
   }
-  if (result.ok()) result = folder_write.take_name(temporary, file.name(), Taking::replace);
-  if (!result.ok()) {
-    if (!kept.backup.empty()) writer_.remove(opened_.handle, kept.backup);
-    return result;
+  if (result.ok()) result = take_name(file, temporary);
+  if (result.ok() || !result.file_unchanged()) {
+    result.backup = kept.backup;
+  } else if (!kept.backup.empty()) {
+    writer_.remove(opened_.handle, kept.backup);
   }
-  result = folder_write.sync();
-  result.backup = kept.backup;
   return result;
+}
+
+WriteResult FolderToFix::take_name(const HeldFile& file, const std::string& temporary) {
+  FolderWrite folder_write(writer_, opened_.handle);
+  int error = 0;
+  const std::optional<FileStatus> made = writer_.status_at(opened_.handle, temporary, error);
+  if (made) error = writer_.exchange(opened_.handle, temporary, file.name());
+  if (error == EINVAL || error == ENOSYS || error == EOPNOTSUPP) {
+    // A file system that cannot exchange names (NFS, FAT): a plain rename, after the last look
+    // above. A program that opens the file between that look and the rename writes into the old
+    // file, and that write is lost.
+    const WriteResult renamed = folder_write.take_name(temporary, file.name(), Taking::replace);
+    return renamed.ok() ? folder_write.sync() : renamed;
+  }
+  if (error != 0) {
+    writer_.remove(opened_.handle, temporary);
+    return error == ENOENT ? WriteResult{WriteFailure::changed}
+                           : WriteResult{WriteFailure::rename, error};
+  }
+  const WriteResult synced = folder_write.sync();
+  if (holds_file_read(file, temporary, Renamed::yes)) {
+    writer_.remove(opened_.handle, temporary);  // the old file
+    return synced;
+  }
+  writer_.exchange(opened_.handle, temporary, file.name());
+  folder_write.sync();  // the old file is back at its name; nothing new to report if this fails
+  const std::optional<FileStatus> back = writer_.status_at(opened_.handle, temporary, error);
+  // Only the new file goes: a file that another program put at the name meanwhile stays.
+  if (back && back->identity.inode == made->identity.inode) {
+    writer_.remove(opened_.handle, temporary);
+  }
+  return {WriteFailure::changed};
 }
 
 WriteResult create_file(FileWriter& writer, const std::string& path, std::string_view bytes,

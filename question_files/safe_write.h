@@ -7,7 +7,10 @@
 // A file is replaced only inside a folder opened once (FolderToFix), through the file read there
 // without following a link, and only while its name still holds that very file, unchanged: a
 // folder whose owner swaps the file for a link, or a program still writing to it, makes the
-// replacement stop before anything is written.
+// replacement stop before anything is written. Where the system grants one (the file's owner, a
+// local file system), a read lease taken when the file is read and held until it is replaced
+// tells whether another program began to write to it meanwhile, even one whose open is still
+// waiting for the lease; one that already had it open for writing makes the read `in_use`.
 
 #include <optional>
 #include <string>
@@ -102,10 +105,23 @@ class FolderToFix final {
   // Replaces `file` with `new_bytes` while its name still holds it unchanged, giving the new file
   // (and the backup) its owner, group, permissions and extended attributes. With Backup::keep,
   // its old bytes are first kept under a free backup name; an existing backup is never replaced.
+  // Releases the file's read lease at the end.
   WriteResult replace(const HeldFile& file, std::string_view new_bytes, Backup backup);
 
  private:
-  WriteResult unchanged(const HeldFile& file);
+  enum class Renamed { no, yes };
+  // Whether `name` holds the file read, unchanged since: its lease (where one was granted) is
+  // unbroken, and its identity is the same, but for the status change time when the file has
+  // been renamed since, which a rename sets.
+  bool holds_file_read(const HeldFile& file, const std::string& name, Renamed renamed);
+  WriteResult replace_while_leased(const HeldFile& file, std::string_view new_bytes, Backup backup);
+  // The new file, at `temporary`, takes the name of `file` by exchanging names with it in one
+  // step; then the old file is looked at under the temporary name. When another program has
+  // begun to open it for writing (its open waits for the lease) or changed it, the names are
+  // exchanged back and nothing is replaced. A program that opens the name after the exchange
+  // opens the new file, so no write goes into the old file after that last look. The one open
+  // not seen is one still looking up the name inside the system, at the instant of the exchange.
+  WriteResult take_name(const HeldFile& file, const std::string& temporary);
   WriteResult keep_backup(const HeldFile& file);
 
   FileWriter& writer_;

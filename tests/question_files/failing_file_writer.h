@@ -26,7 +26,7 @@ enum class WriteStep {
   sync_folder,
   sync_file_system,
   close_file,
-  rename,  // replace or place
+  rename,  // replace, place or exchange
 };
 
 class FailingFileWriter final : public FileWriter {
@@ -68,6 +68,8 @@ class FailingFileWriter final : public FileWriter {
     return real_.open_file(folder, name);
   }
   ReadResult read(Handle file, ReadSink& sink) override { return real_.read(file, sink); }
+  Lease lease(Handle file) override { return real_.lease(file); }
+  void release_lease(Handle file) override { real_.release_lease(file); }
   Temporary create_temporary(Handle folder) override {
     if (failing(WriteStep::create_temporary)) return {-1, {}, error_};
     const Temporary made = real_.create_temporary(folder);
@@ -108,6 +110,9 @@ class FailingFileWriter final : public FileWriter {
   }
   int place(Handle folder, const std::string& from, const std::string& to) override {
     return failing(WriteStep::rename) ? error_ : real_.place(folder, from, to);
+  }
+  int exchange(Handle folder, const std::string& first, const std::string& second) override {
+    return failing(WriteStep::rename) ? error_ : real_.exchange(folder, first, second);
   }
   int remove(Handle folder, const std::string& name) override { return real_.remove(folder, name); }
 

@@ -1,5 +1,6 @@
 #include "question_files/safe_write.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <set>
 
 #include "failing_file_writer.h"
@@ -120,6 +122,55 @@ TEST(ReplaceFile, RefusesAFolderNamedThroughALink) {
   fs::create_directory_symlink(folder.path() / "real", folder.path() / "link");
   EXPECT_EQ(FolderToFix(writer, folder.path() / "link").error(), ELOOP);
   EXPECT_EQ(FolderToFix(writer, folder.path() / "real").error(), 0);
+}
+
+// Another program begins to open the file for writing after the last look before the new file
+// takes the name (here with a non-blocking open, which breaks the read lease just as a waiting
+// one does): the names go back, the very file that was read keeps its name, and nothing else is
+// left. The lease ends with the replace, so that the next program to open the file need not wait.
+TEST(ReplaceFile, AnOpenForWritingDuringTheReplaceLeavesTheFileInPlace) {
+  TempFolder folder;
+  const std::string path = folder.write("q.txt", "old");
+  struct stat before {};
+  ASSERT_EQ(stat(path.c_str(), &before), 0);
+  FailingFileWriter failing;
+  std::optional<int> opening_error;  // of the first open, just before the new file takes the name
+  failing.before(WriteStep::rename, [&] {
+    if (opening_error) return;
+    const int opened = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    opening_error = opened < 0 ? errno : 0;
+    if (opened >= 0) close(opened);
+  });
+  FolderToFix opened(failing, folder.path());
+  const HeldFile held = opened.read("q.txt");
+  const WriteResult result = opened.replace(held, "new", Backup::keep);
+  if (opening_error == 0) GTEST_SKIP() << "the file system grants no read lease";
+  EXPECT_EQ(opening_error, EWOULDBLOCK);
+  EXPECT_EQ(result.failure, WriteFailure::changed);
+  const int after_replace = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  EXPECT_GE(after_replace, 0) << "the read lease is still held";
+  if (after_replace >= 0) close(after_replace);
+  struct stat after {};
+  ASSERT_EQ(stat(path.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(testing::file_bytes(path), "old");
+  EXPECT_EQ(names_in(folder.path()), std::set<std::string>{"q.txt"});
+}
+
+// A file system that cannot exchange two names says so with one of these errors; the new file
+// then takes the name by a plain rename.
+TEST(ReplaceFile, WhereNamesCannotBeExchangedARenameReplacesTheFile) {
+  for (const int error : {EINVAL, ENOSYS, EOPNOTSUPP}) {
+    SCOPED_TRACE(error);
+    TempFolder folder;
+    const std::string path = folder.write("q.txt", "old");
+    FailingFileWriter failing;
+    failing.fail(WriteStep::rename, error);  // without a backup, the first rename is the exchange
+    const WriteResult result = replace_in_place(failing, path, "new", Backup::none);
+    EXPECT_TRUE(result.ok());
+    EXPECT_EQ(testing::file_bytes(path), "new");
+    EXPECT_EQ(names_in(folder.path()), std::set<std::string>{"q.txt"});
+  }
 }
 
 TEST(CreateFile, NeverOverwritesUnlessAsked) {

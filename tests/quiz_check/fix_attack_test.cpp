@@ -21,8 +21,10 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 
+#include "question_files/command_line.h"
 #include "quiz_check/check_run.h"
 #include "quiz_check/console.h"
 #include "recording_reporter.h"
@@ -127,18 +129,41 @@ TEST(FixAttack, ALinkSwappedInForTheFileLeadsNowhere) {
   RecordProperty("attempts", attempts);
 }
 
+// Appends `line` to `file` from another process, as another program would, and returns that
+// process once it has appended, or once its open waits for the read lease that a fix holds on
+// the file: the system then tells the lease's holder, with SIGURG here.
+pid_t append_from_another_process(const fs::path& file, const std::string& line) {
+  sigset_t urgent;
+  sigemptyset(&urgent);
+  sigaddset(&urgent, SIGURG);
+  sigprocmask(SIG_BLOCK, &urgent, nullptr);
+  const pid_t appender = fork();
+  if (appender == 0) {
+    std::ofstream(file, std::ios::app | std::ios::binary) << line;
+    _exit(EXIT_SUCCESS);
+  }
+  const timespec moment{0, 1'000'000};
+  siginfo_t exited{};
+  while (appender > 0 && sigtimedwait(&urgent, nullptr, &moment) != SIGURG &&
+         waitid(P_PID, appender, &exited, WEXITED | WNOHANG | WNOWAIT) == 0 && exited.si_pid == 0) {
+  }
+  sigprocmask(SIG_UNBLOCK, &urgent, nullptr);
+  return appender;
+}
+
 // Another program changes the folder between the read and the rename: the fix writes nothing,
-// removes its backup, and says why.
+// removes its backup, and says why. A change returns the process still making it, to be waited
+// for, or 0.
 TEST(FixAttack, AFileChangedAfterItWasReadIsNotReplaced) {
   struct Row {
     const char* name;
-    std::function<void(const fs::path& file, const std::string& sentinel)> change;
+    std::function<pid_t(const fs::path& file, const std::string& sentinel)> change;
     std::string bytes_after;
   };
   const Row rows[] = {
       {"a line appended",
        [](const fs::path& file, const std::string&) {
-         std::ofstream(file, std::ios::app | std::ios::binary) << "appended\n";
+         return append_from_another_process(file, "appended\n");
        },
        std::string(kLf) + "appended\n"},
       {"an editor saving a new file under the name",
@@ -146,12 +171,14 @@ TEST(FixAttack, AFileChangedAfterItWasReadIsNotReplaced) {
          const fs::path saved = file.string() + ".saving";
          std::ofstream(saved, std::ios::binary) << kLf;
          fs::rename(saved, file);
+         return pid_t{0};
        },
        std::string(kLf)},
       {"the file swapped for a link",
        [](const fs::path& file, const std::string& sentinel) {
          fs::remove(file);
          fs::create_symlink(sentinel, file);
+         return pid_t{0};
        },
        ""},
   };
@@ -162,13 +189,108 @@ TEST(FixAttack, AFileChangedAfterItWasReadIsNotReplaced) {
     const std::string sentinel = outside.write("secret.txt", kSentinel);
     const std::string path = folder.write("q.txt", kLf);
     FailingFileWriter writer;
-    writer.before(WriteStep::rename, [&] { row.change(path, sentinel); });
+    pid_t changing = -1;  // changed once, before the first rename
+    writer.before(WriteStep::rename, [&] {
+      if (changing < 0) changing = row.change(path, sentinel);
+    });
     EXPECT_EQ(first_line(writer, path, FixMode::fix),
               path + ": error: cannot fix: the file changed while it was being fixed: " + path +
                   "; nothing was written");
+    if (changing > 0) waitpid(changing, nullptr, 0);
     EXPECT_EQ(folder_content(folder.path()),
               (std::map<std::string, std::string>{{"q.txt", row.bytes_after}}));
     EXPECT_EQ(bytes_unless_link(sentinel), kSentinel);
+  }
+}
+
+enum class Appending { line_by_line, held_open };
+
+// What a second program does: appends the lines "appended 1" to "appended `lines`", opening the
+// file for each line as `echo ... >> file` in a shell loop does, or through one descriptor kept
+// open throughout. It writes in bursts with pauses, so that some fixes fall between them.
+[[noreturn]] void append_numbered_lines(const fs::path& file, Appending appending, int lines) {
+  const int held =
+      appending == Appending::held_open ? open(file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC) : -1;
+  for (int number = 1; number <= lines; ++number) {
+    const int out = held >= 0 ? held : open(file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    const std::string line = "appended " + std::to_string(number) + "\n";
+    if (out < 0 || write(out, line.data(), line.size()) != static_cast<ssize_t>(line.size())) {
+      _exit(EXIT_FAILURE);
+    }
+    if (held < 0) close(out);
+    usleep(number % 8 == 0 ? 3000 : 100);
+  }
+  _exit(EXIT_SUCCESS);
+}
+
+// The numbers of the lines "appended N" in `bytes`, whatever their line ends.
+std::set<int> appended_numbers(const std::string& bytes) {
+  std::set<int> numbers;
+  std::istringstream lines(bytes);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with("appended ")) numbers.insert(std::atoi(line.c_str() + 9));
+  }
+  return numbers;
+}
+
+// How one run of --fix on the file went.
+enum class Round { replaced, nothing_to_fix, in_use, changed, other };
+
+Round round_of(const Summary& summary, const RecordingReporter& reporter) {
+  if (summary.files_fixed == 1) return Round::replaced;
+  if (!reporter.fixes.empty()) {
+    const bool changed = reporter.fixes[0].second.write.failure == WriteFailure::changed;
+    return changed ? Round::changed : Round::other;
+  }
+  if (reporter.files.size() != 1) return Round::other;
+  const auto& findings = reporter.files[0].second.findings;
+  if (!findings.empty() && findings[0].read_result == ReadResult::in_use) return Round::in_use;
+  return findings.empty() || findings[0].kind != FindingKind::unreadable ? Round::nothing_to_fix
+                                                                         : Round::other;
+}
+
+// A second program appends numbered lines while --fix fixes the file again and again (each line
+// it appends ends in LF alone, so there is always something to fix). The fix waits a moment
+// before the new file takes the name, so that appends fall into that moment. Every line
+// appended is in the file at the end; a fix that left the file as it was said why (in use, or
+// changed while being fixed) and counted as an error.
+TEST(FixAttack, AProgramAppendingWhileTheFileIsFixedLosesNoLine) {
+  constexpr int kLines = 2000;
+  for (const Appending appending : {Appending::line_by_line, Appending::held_open}) {
+    SCOPED_TRACE(appending == Appending::line_by_line ? "a file opened for each line"
+                                                      : "one descriptor held open");
+    TempFolder folder;
+    const std::string path = folder.write("q.txt", kLf);
+    FailingFileWriter writer;
+    writer.before(WriteStep::rename, [] { usleep(1000); });
+    const pid_t appender = fork();
+    ASSERT_GE(appender, 0);
+    if (appender == 0) append_numbered_lines(path, appending, kLines);
+    std::map<Round, int> rounds;
+    int appender_status = 0;
+    while (waitpid(appender, &appender_status, WNOHANG) == 0) {
+      RecordingReporter reporter;
+      const Summary summary =
+          check_paths(kFiles, writer, {path}, "", reporter, FixMode::fix, Backup::none);
+      const Round round = round_of(summary, reporter);
+      ++rounds[round];
+      if (round == Round::in_use || round == Round::changed) {
+        EXPECT_NE(exit_status(summary), question_files::kExitClean);
+      }
+      usleep(100);  // leaves the appender a share of the processor
+    }
+    ASSERT_TRUE(WIFEXITED(appender_status) && WEXITSTATUS(appender_status) == EXIT_SUCCESS);
+    const std::set<int> found = appended_numbers(bytes_unless_link(path));
+    int lost = 0;
+    for (int number = 1; number <= kLines; ++number) lost += found.contains(number) ? 0 : 1;
+    EXPECT_EQ(lost, 0) << "lines appended during the fix were lost";
+    EXPECT_EQ(rounds[Round::other], 0) << "a fix left the file without saying why";
+    EXPECT_EQ(folder_content(folder.path()).size(), 1u) << "a temporary file or backup is left";
+    const std::string style = appending == Appending::line_by_line ? "line_by_line" : "held_open";
+    RecordProperty(style + "_replaced", rounds[Round::replaced]);
+    RecordProperty(style + "_in_use", rounds[Round::in_use]);
+    RecordProperty(style + "_changed", rounds[Round::changed]);
+    RecordProperty(style + "_lost", lost);
   }
 }
 
