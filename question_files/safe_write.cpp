@@ -301,9 +301,13 @@ WriteResult FolderToFix::take_name(const HeldFile& file, const std::string& temp
   writer_.exchange(opened_.handle, temporary, file.name());
   folder_write.sync();  // the old file is back at its name; nothing new to report if this fails
   const std::optional<FileStatus> back = writer_.status_at(opened_.handle, temporary, error);
-  // Only the new file goes: a file that another program put at the name meanwhile stays.
+  // Only the new file goes. Whatever another program's renames left at the temporary name
+  // meanwhile is theirs: it moves to a backup name of its own, where no later run takes it for
+  // a left-over and removes it.
   if (back && back->identity.inode == made->identity.inode) {
     writer_.remove(opened_.handle, temporary);
+  } else if (back) {
+    folder_write.take_name(temporary, free_backup_name(file.name()), Taking::only_if_free);
   }
   return {WriteFailure::changed};
 }
