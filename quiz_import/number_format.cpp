@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "quiz_import/date_format.h"
@@ -88,6 +89,13 @@ std::string fraction_digits(const Decimal& number, int decimals) {
 }
 
 using TokenSpan = std::span<const Token>;
+
+// Excel takes codes of up to 255 characters; a longer one is refused here, so that a hostile
+// code cannot make each of millions of cells slow to show.
+constexpr std::size_t kLongestCode = 1024;
+// Beyond this, a whole number and a fraction's numerator no longer fit the arithmetic.
+constexpr double kLargestFraction = 1e15;
+constexpr std::size_t kMostDenominatorDigits = 4;
 
 bool has(TokenSpan tokens, TokenKind kind) {
   return std::any_of(tokens.begin(), tokens.end(),
@@ -288,7 +296,9 @@ std::optional<FractionLayout> fraction_layout_of(TokenSpan tokens) {
        layout.end < tokens.size() && is_denominator_part(tokens[layout.end]); ++layout.end) {
     layout.denominator += tokens[layout.end].text;
   }
-  if (layout.numerator == layout.slash || layout.denominator.empty()) return std::nullopt;
+  if (layout.numerator == layout.slash || layout.denominator.empty() ||
+      layout.denominator.size() > kMostDenominatorDigits)
+    return std::nullopt;
   layout.fixed = tokens[layout.slash + 1].kind == TokenKind::literal;
   for (std::size_t i = 0; i < layout.numerator; ++i) {
     if (tokens[i].kind == TokenKind::digit) layout.whole_end = i + 1;
@@ -301,24 +311,41 @@ struct Fraction {
   long long denominator{1};
 };
 
-// The fraction nearest to `part` with the denominator the layout asks for, or with at most as
-// many digits as its placeholders; the smallest denominator among equally near ones.
-Fraction nearest_fraction(double part, const FractionLayout& layout) {
+// The fraction nearest to `part` with a denominator of at most `most`, found from the
+// continued fraction of `part`: its last convergent within the bound, or the semiconvergent
+// after it when that is nearer.
+Fraction nearest_fraction(double part, long long most) {
+  Fraction before{0, 1};
+  Fraction last{1, 0};
+  for (double rest = part;;) {
+    const double whole = std::floor(rest);
+    if (static_cast<double>(before.denominator) + whole * static_cast<double>(last.denominator) >
+        static_cast<double>(most))
+      break;
+    const auto term = static_cast<long long>(whole);
+    before = std::exchange(last, Fraction{before.numerator + term * last.numerator,
+                                          before.denominator + term * last.denominator});
+    if (rest - whole < 1e-12) break;
+    rest = 1 / (rest - whole);
+  }
+  const long long steps = (most - before.denominator) / last.denominator;
+  const Fraction semiconvergent{before.numerator + steps * last.numerator,
+                                before.denominator + steps * last.denominator};
+  const auto error = [part](const Fraction& f) {
+    return std::fabs(part - static_cast<double>(f.numerator) / static_cast<double>(f.denominator));
+  };
+  return error(semiconvergent) < error(last) ? semiconvergent : last;
+}
+
+// The fraction for `part`: over the denominator the layout fixes (?/8), or the nearest one with
+// at most as many digits as the denominator's placeholders.
+Fraction fraction_for(double part, const FractionLayout& layout) {
   if (layout.fixed) {
     const long long denominator = std::max(1LL, std::stoll(layout.denominator));
     return {std::llround(part * static_cast<double>(denominator)), denominator};
   }
-  const int digits = std::min<int>(static_cast<int>(layout.denominator.size()), 4);
-  const long long most = static_cast<long long>(std::pow(10, digits)) - 1;
-  Fraction best{std::llround(part), 1};
-  double best_error = std::fabs(part - static_cast<double>(best.numerator));
-  for (long long denominator = 2; denominator <= most; ++denominator) {
-    const long long numerator = std::llround(part * static_cast<double>(denominator));
-    const double error =
-        std::fabs(part - static_cast<double>(numerator) / static_cast<double>(denominator));
-    if (error < best_error) best = {numerator, denominator}, best_error = error;
-  }
-  return best;
+  return nearest_fraction(part,
+                          static_cast<long long>(std::pow(10, layout.denominator.size())) - 1);
 }
 
 std::size_t shown_width(TokenSpan tokens) {
@@ -349,10 +376,10 @@ std::string denominator_text(long long denominator, const FractionLayout& layout
 
 std::optional<std::string> fraction_text(double magnitude, TokenSpan tokens) {
   const std::optional<FractionLayout> layout = fraction_layout_of(tokens);
-  if (!layout) return std::nullopt;
+  if (!layout || magnitude >= kLargestFraction) return std::nullopt;
   const bool has_whole = layout->whole_end > 0;
   long long whole = has_whole ? static_cast<long long>(std::floor(magnitude)) : 0;
-  Fraction fraction = nearest_fraction(magnitude - static_cast<double>(whole), *layout);
+  Fraction fraction = fraction_for(magnitude - static_cast<double>(whole), *layout);
   if (has_whole && fraction.numerator == fraction.denominator) ++whole, fraction.numerator = 0;
   const std::string rest = literal_text(tokens.subspan(layout->end));
   if (!has_whole) {
@@ -481,6 +508,7 @@ std::string general_text(double value) {
 std::optional<std::string> formatted_number(double value, std::string_view code, DateSystem dates) {
   if (!std::isfinite(value)) return std::nullopt;
   if (code.empty()) return general_text(value);
+  if (code.size() > kLongestCode) return std::nullopt;
   const std::vector<std::string_view> sections = sections_of(code);
   if (sections.size() > 4) return std::nullopt;
   const Section section = section_for(value, sections);

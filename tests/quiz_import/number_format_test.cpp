@@ -206,11 +206,16 @@ TEST(FormattedNumber, WhatCannotBeShownGivesNothing) {
       {"yyyy-mm-dd", 2958466, ""},
       {"0;0;0;@;0", 5, ""},
       {"0", std::numeric_limits<double>::infinity(), ""},
+      {"?/99999999999999999999", 0.5, ""},
   };
   for (const Shown& row : rows) {
     SCOPED_TRACE(row.code);
     EXPECT_FALSE(formatted_number(row.value, row.code));
   }
+  // Bounds that keep a hostile code from costing much on each of millions of cells.
+  EXPECT_FALSE(formatted_number(0.5, "?/12345"));
+  EXPECT_FALSE(formatted_number(1e300, "?/?"));
+  EXPECT_FALSE(formatted_number(5, std::string(2000, '0')));
 }
 
 }  // namespace
