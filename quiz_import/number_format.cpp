@@ -499,6 +499,7 @@ std::optional<std::string_view> builtin_format_code(int id) {
 }
 
 std::string general_text(double value) {
+  if (value == 0) value = 0;  // a negative zero is shown as 0, as spreadsheets show it
   char shown[32];
   const auto written =
       std::to_chars(shown, shown + sizeof shown, value, std::chars_format::general, 15);

@@ -66,6 +66,7 @@ TEST(FormattedNumber, ShowsTheNumberAsTheSheetDoes) {
       {"0.00;-0.00;0.00;@", -0.0, "0.00"},
       {"General;-General", -5, "-5"},
       {"General", 1234567.5, "1234567.5"},
+      {"General", -0.0, "0"},
       {"@", 12.5, "12.5"},
       // Scientific.
       {"0.00E+00", 12345.678, "1.23E+04"},
