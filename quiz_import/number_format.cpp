@@ -437,6 +437,15 @@ Section section_for(double value, const std::vector<std::string_view>& sections)
   return {sections[0], magnitude, value < 0};
 }
 
+// The dates and times of a Chinese locale, which several built-in ids share.
+constexpr std::string_view kYearMonth = R"(yyyy"年"m"月")";
+constexpr std::string_view kMonthDay = R"(m"月"d"日")";
+constexpr std::string_view kYearMonthDay = R"(yyyy"年"m"月"d"日")";
+constexpr std::string_view kHourMinute = R"(h"时"mm"分")";
+constexpr std::string_view kHourMinuteSecond = R"(h"时"mm"分"ss"秒")";
+constexpr std::string_view kHalfDayHourMinute = R"(上午/下午h"时"mm"分")";
+constexpr std::string_view kHalfDayHourMinuteSecond = R"(上午/下午h"时"mm"分"ss"秒")";
+
 constexpr std::pair<int, std::string_view> kBuiltinFormats[] = {
     {0, "General"},
     {1, "0"},
@@ -459,16 +468,16 @@ constexpr std::pair<int, std::string_view> kBuiltinFormats[] = {
     {20, "h:mm"},
     {21, "h:mm:ss"},
     {22, "yyyy/m/d h:mm"},
-    {27, R"(yyyy"年"m"月")"},
-    {28, R"(m"月"d"日")"},
-    {29, R"(m"月"d"日")"},
+    {27, kYearMonth},
+    {28, kMonthDay},
+    {29, kMonthDay},
     {30, "m-d-yy"},
-    {31, R"(yyyy"年"m"月"d"日")"},
-    {32, R"(h"时"mm"分")"},
-    {33, R"(h"时"mm"分"ss"秒")"},
-    {34, R"(上午/下午h"时"mm"分")"},
-    {35, R"(上午/下午h"时"mm"分"ss"秒")"},
-    {36, R"(yyyy"年"m"月")"},
+    {31, kYearMonthDay},
+    {32, kHourMinute},
+    {33, kHourMinuteSecond},
+    {34, kHalfDayHourMinute},
+    {35, kHalfDayHourMinuteSecond},
+    {36, kYearMonth},
     {37, "#,##0 ;(#,##0)"},
     {38, "#,##0 ;[Red](#,##0)"},
     {39, "#,##0.00;(#,##0.00)"},
@@ -478,15 +487,15 @@ constexpr std::pair<int, std::string_view> kBuiltinFormats[] = {
     {47, "mm:ss.0"},
     {48, "##0.0E+0"},
     {49, "@"},
-    {50, R"(yyyy"年"m"月")"},
-    {51, R"(m"月"d"日")"},
-    {52, R"(yyyy"年"m"月")"},
-    {53, R"(m"月"d"日")"},
-    {54, R"(m"月"d"日")"},
-    {55, R"(上午/下午h"时"mm"分")"},
-    {56, R"(上午/下午h"时"mm"分"ss"秒")"},
-    {57, R"(yyyy"年"m"月")"},
-    {58, R"(m"月"d"日")"},
+    {50, kYearMonth},
+    {51, kMonthDay},
+    {52, kYearMonth},
+    {53, kMonthDay},
+    {54, kMonthDay},
+    {55, kHalfDayHourMinute},
+    {56, kHalfDayHourMinuteSecond},
+    {57, kYearMonth},
+    {58, kMonthDay},
 };
 
 }  // namespace

@@ -92,17 +92,21 @@ TEST(ReadFirstSheet, ReadsWhatLibreOfficeSaved) {
 
 // Each number as LibreOffice shows it in the sheet it saved (its CSV export of the sheet gives
 // the same text): percent, thousands, a date, decimals, a formula's value, scientific, a
-// negative number in parentheses, a time on a 12-hour clock.
+// negative number in parentheses, a time on a 12-hour clock. The .ods keeps that text itself;
+// the .xlsx only the number and its format.
 TEST(ReadFirstSheet, NumbersAreShownInTheirCellsFormat) {
-  const Sheet sheet = read_first_sheet(fixture("formats.xlsx"));
-  ASSERT_EQ(sheet.fault, WorkbookFault::none);
-  ASSERT_EQ(sheet.rows.size(), 3u);
-  EXPECT_EQ(sheet.name, "题库");
-  EXPECT_EQ(sheet.rows[1].cells,
-            (Cells{"1/8 = ?", "12.5%", "1,000", "2024-03-01", "12.50", "12.5%", "5"}));
-  EXPECT_EQ(sheet.rows[2].cells, (Cells{"Which is a date?", "2024年3月1日", "1.23E+04", "(3.50)",
-                                        "1:30 PM", "A", "dates"}));
-  EXPECT_TRUE(sheet.unshown_formats.empty());
+  for (const char* name : {"formats.xlsx", "formats.ods"}) {
+    SCOPED_TRACE(name);
+    const Sheet sheet = read_first_sheet(fixture(name));
+    ASSERT_EQ(sheet.fault, WorkbookFault::none);
+    ASSERT_EQ(sheet.rows.size(), 3u);
+    EXPECT_EQ(sheet.name, "题库");
+    EXPECT_EQ(sheet.rows[1].cells,
+              (Cells{"1/8 = ?", "12.5%", "1,000", "2024-03-01", "12.50", "12.5%", "5"}));
+    EXPECT_EQ(sheet.rows[2].cells, (Cells{"Which is a date?", "2024年3月1日", "1.23E+04", "(3.50)",
+                                          "1:30 PM", "A", "dates"}));
+    EXPECT_TRUE(sheet.unshown_formats.empty());
+  }
 }
 
 // Styles are counted in <cellXfs> alone; a built-in format is found by its id; the 1904 date
