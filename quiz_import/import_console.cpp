@@ -124,6 +124,41 @@ std::string refused_input_text(const ImportReport& report, Language l) {
   return text;
 }
 
+// A number format named in the summary: its code, or the built-in id that has none here.
+std::string format_name(const UnshownFormat& format, Language l) {
+  if (!format.code.empty()) return quoted(escaped(format.code), l);
+  return say(l, "built-in format ", "内置格式 ") + number(format.id);
+}
+
+// The number formats whose cells were imported as General, at most a few of them by name.
+std::string unshown_formats_text(const std::vector<UnshownFormat>& formats, Language l) {
+  constexpr std::size_t kNamed = 5;
+  std::string names;
+  for (std::size_t i = 0; i < std::min(formats.size(), kNamed); ++i) {
+    names += (i > 0 ? say(l, ", ", "、") : "") + format_name(formats[i], l);
+  }
+  if (formats.size() > kNamed) {
+    const std::string more = number(static_cast<int>(formats.size() - kNamed));
+    names += say(l, " and " + more + " more", " 等另外 " + more + " 个");
+  }
+  return say(l, "; number formats imported as General, not as the sheet shows them: " + names,
+             "；这些数字格式按常规格式导入，与工作表里显示的不同：" + names);
+}
+
+// What the input was read as: the sheet of a workbook, Moodle XML, or text in an encoding.
+std::string what_was_read(const ImportReport& report, Language l) {
+  if (report.format == Format::workbook) {
+    const std::string sheet = quoted(escaped(report.sheet_name), l);
+    std::string text = say(l, "read sheet " + sheet, "读取工作表" + sheet);
+    if (!report.unshown_formats.empty()) text += unshown_formats_text(report.unshown_formats, l);
+    return text;
+  }
+  if (report.format == Format::moodle_xml)
+    return say(l, "read as Moodle XML", "按 Moodle XML 读取");
+  const std::string encoding = question_files::encoding_name(report.encoding);
+  return say(l, "read as " + encoding, "按 " + encoding + " 读取");
+}
+
 }  // namespace
 
 std::string skip_reason_text(const Skip& skip, Language l) {
@@ -226,7 +261,7 @@ std::string progress_text(std::size_t done, std::size_t total, Language l) {
 std::string summary_line(const ImportReport& report, Mode mode, Language l) {
   const std::string written = number(static_cast<int>(report.written.size()));
   const std::string skipped = number(static_cast<int>(report.skipped.size()));
-  const std::string from = question_files::encoding_name(report.encoding);
+  const std::string read = what_was_read(report, l);
   const std::string rest =
       report.stop ? say(l,
                         "; stopped at line " + number(report.stop->line) +
@@ -235,14 +270,13 @@ std::string summary_line(const ImportReport& report, Mode mode, Language l) {
                   : std::string{};
   if (mode == Mode::dry_run) {
     return say(l,
-               written + " questions would be written, " + skipped + " skipped (read as " + from +
+               written + " questions would be written, " + skipped + " skipped (" + read +
                    "; nothing written)" + rest,
-               "将写入 " + written + " 道题，跳过 " + skipped + " 道（按 " + from +
-                   " 读取；未写入任何文件）" + rest);
+               "将写入 " + written + " 道题，跳过 " + skipped + " 道（" + read +
+                   "；未写入任何文件）" + rest);
   }
-  return say(l,
-             written + " questions written, " + skipped + " skipped (read as " + from + ")" + rest,
-             "写入了 " + written + " 道题，跳过 " + skipped + " 道（按 " + from + " 读取）" + rest);
+  return say(l, written + " questions written, " + skipped + " skipped (" + read + ")" + rest,
+             "写入了 " + written + " 道题，跳过 " + skipped + " 道（" + read + "）" + rest);
 }
 
 std::string help_text(Language l) {

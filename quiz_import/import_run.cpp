@@ -244,11 +244,14 @@ ImportReport import_questions(const FileServices& files, FileWriter& writer, std
                               Format format, const std::string& folder, Mode mode,
                               Overwrite overwrite, ImportWatcher* watcher) {
   ImportReport report;
+  report.format = format;
   Table table;
   if (format == Format::workbook) {
     Sheet sheet = read_first_sheet(input);
     report.workbook_fault = sheet.fault;
     if (sheet.fault != WorkbookFault::none) return report;
+    report.sheet_name = std::move(sheet.name);
+    report.unshown_formats = std::move(sheet.unshown_formats);
     table = table_of_rows(std::move(sheet.rows));
   } else if (format == Format::moodle_xml) {
     // XML says its own encoding, which expat reads.

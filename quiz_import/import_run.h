@@ -72,7 +72,10 @@ struct ImportReport {
   WorkbookFault workbook_fault{WorkbookFault::none};  // or as a workbook
   MoodleFault moodle_fault{MoodleFault::none};        // or as Moodle XML
   int fault_line{};                                   // for MoodleFault::not_well_formed
-  SourceEncoding encoding{SourceEncoding::utf8};
+  Format format{Format::csv};
+  SourceEncoding encoding{SourceEncoding::utf8};  // of a CSV, TSV or Aiken text
+  std::string sheet_name{};                       // of a workbook
+  std::vector<UnshownFormat> unshown_formats{};   // of a workbook: see Sheet
   std::optional<int> header_line{};
   std::vector<IgnoredColumn> ignored_columns{};
   std::vector<Written> written{};  // with Mode::dry_run: what would be written

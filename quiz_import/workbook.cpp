@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "quiz_import/cell_styles.h"
 #include "quiz_import/xml_reader.h"
 #include "quiz_import/zip_archive.h"
 
@@ -119,7 +120,10 @@ class OdsContent final : public XmlHandler {
 
   void open(std::string_view name, const char** attributes, int) override {
     if (state_ != State::in_table) {
-      if (state_ == State::before_table && name == "table") state_ = State::in_table;
+      if (state_ == State::before_table && name == "table") {
+        state_ = State::in_table;
+        sheet_name_ = attribute(attributes, "name");
+      }
       return;
     }
     if (skipping_.open(name == "annotation" || name == "table" || name == "frame")) return;
@@ -148,6 +152,8 @@ class OdsContent final : public XmlHandler {
     if (state_ == State::in_table && in_paragraph_ && !skipping_.active()) add(text);
   }
 
+  const std::string& sheet_name() const { return sheet_name_; }
+
   void close(std::string_view name) override {
     if (state_ != State::in_table || skipping_.close()) return;
     if (name == "table") {
@@ -173,6 +179,7 @@ class OdsContent final : public XmlHandler {
 
   SheetRows& rows_;
   State state_{State::before_table};
+  std::string sheet_name_{};
   Skipping skipping_{};
   int row_repeat_{1};
   int cell_repeat_{1};
@@ -232,22 +239,11 @@ std::optional<std::size_t> column_of(std::string_view reference) {
   return column - 1;
 }
 
-// A number as a cell in the General format shows it: up to 15 significant digits.
-std::string shown_number(std::string_view value) {
-  double number{};
-  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
-  if (error != std::errc{} || end != value.data() + value.size()) return std::string(value);
-  char shown[32];
-  const auto written =
-      std::to_chars(shown, shown + sizeof shown, number, std::chars_format::general, 15);
-  return std::string(shown, written.ptr);
-}
-
-// An .xlsx worksheet: each cell's value as text, shared strings looked up.
+// An .xlsx worksheet: each cell's value as text, shared strings looked up, numbers formatted.
 class XlsxSheet final : public XmlHandler {
  public:
-  XlsxSheet(SheetRows& rows, const std::vector<std::string>& strings)
-      : rows_(rows), strings_(strings) {}
+  XlsxSheet(SheetRows& rows, const std::vector<std::string>& strings, CellNumbers& numbers)
+      : rows_(rows), strings_(strings), numbers_(numbers) {}
 
   void open(std::string_view name, const char** attributes, int) override {
     if (name == "row") {
@@ -259,6 +255,7 @@ class XlsxSheet final : public XmlHandler {
     } else if (name == "c") {
       column_ = column_of(attribute(attributes, "r")).value_or(next_column_);
       type_ = attribute(attributes, "t");
+      style_ = attribute(attributes, "s");
       value_.clear();
     } else if (name == "v") {
       in_value_ = true;
@@ -294,29 +291,39 @@ class XlsxSheet final : public XmlHandler {
       return strings_[static_cast<std::size_t>(*index)];
     }
     if (type_ == "b") return value_ == "1" ? "TRUE" : "FALSE";
-    if (type_.empty() || type_ == "n") return shown_number(value_);
+    if (type_.empty() || type_ == "n") return numbers_.shown(value_, style_);
     return value_;  // str (a formula's text), inlineStr, e (an error such as #DIV/0!)
   }
 
   SheetRows& rows_;
   const std::vector<std::string>& strings_;
+  CellNumbers& numbers_;
   RichText rich_{};
   std::size_t column_{};
   std::size_t next_column_{};
   std::string type_{};
+  std::string style_{};
   std::string value_{};
   bool in_value_{};
 };
 
-// The first <sheet>'s relationship id in workbook.xml.
-class FirstSheetId final : public XmlHandler {
+// workbook.xml: the first <sheet>'s relationship id and name, and the date system.
+class WorkbookPart final : public XmlHandler {
  public:
   void open(std::string_view name, const char** attributes, int) override {
-    if (name == "sheet" && id.empty()) id = attribute(attributes, "id");
+    if (name == "sheet" && id.empty()) {
+      id = attribute(attributes, "id");
+      sheet_name = attribute(attributes, "name");
+    } else if (name == "workbookPr") {
+      const std::string_view date1904 = attribute(attributes, "date1904");
+      if (date1904 == "1" || date1904 == "true") dates = DateSystem::from_1904;
+    }
   }
   void text(std::string_view) override {}
   void close(std::string_view) override {}
   std::string id{};
+  std::string sheet_name{};
+  DateSystem dates{DateSystem::from_1900};
 };
 
 // workbook.xml.rels: the part each relationship id names, and the shared strings' part.
@@ -326,12 +333,15 @@ class Relationships final : public XmlHandler {
     if (name != "Relationship") return;
     const std::string part = part_named(attribute(attributes, "Target"));
     targets[std::string(attribute(attributes, "Id"))] = part;
-    if (attribute(attributes, "Type").ends_with("/sharedStrings")) shared_strings = part;
+    const std::string_view type = attribute(attributes, "Type");
+    if (type.ends_with("/sharedStrings")) shared_strings = part;
+    if (type.ends_with("/styles")) styles = part;
   }
   void text(std::string_view) override {}
   void close(std::string_view) override {}
   std::map<std::string, std::string> targets{};
   std::string shared_strings{};
+  std::string styles{};
 
  private:
   // A target is relative to xl/, where workbook.xml is, or from the archive's root.
@@ -383,29 +393,45 @@ Sheet sheet_of(SheetRows& rows, WorkbookFault fault) {
 Sheet read_ods(const ZipArchive& archive) {
   SheetRows rows;
   OdsContent content(rows);
-  return sheet_of(rows, read_part(archive, "content.xml", content));
+  Sheet read = sheet_of(rows, read_part(archive, "content.xml", content));
+  read.name = content.sheet_name();
+  return read;
+}
+
+// A part that the workbook may lack, such as its shared strings or styles: nothing read then.
+WorkbookFault read_optional_part(const ZipArchive& archive, const std::string& name,
+                                 XmlHandler& handler) {
+  return name.empty() ? WorkbookFault::none : read_part(archive, name, handler);
 }
 
 Sheet read_xlsx(const ZipArchive& archive) {
-  FirstSheetId first;
+  WorkbookPart workbook;
   Relationships relationships;
-  for (auto [part, handler] : {std::pair<const char*, XmlHandler*>{"xl/workbook.xml", &first},
+  for (auto [part, handler] : {std::pair<const char*, XmlHandler*>{"xl/workbook.xml", &workbook},
                                {"xl/_rels/workbook.xml.rels", &relationships}}) {
     if (const WorkbookFault fault = read_part(archive, part, *handler);
         fault != WorkbookFault::none)
       return {fault};
   }
-  const auto sheet = relationships.targets.find(first.id);
+  const auto sheet = relationships.targets.find(workbook.id);
   if (sheet == relationships.targets.end()) return {WorkbookFault::damaged};
   SharedStrings shared;
-  if (!relationships.shared_strings.empty()) {
-    const WorkbookFault fault = read_part(archive, relationships.shared_strings, shared);
-    if (fault != WorkbookFault::none) return {fault};
+  CellStyles styles;
+  for (auto [part, handler] :
+       {std::pair<const std::string&, XmlHandler*>{relationships.shared_strings, &shared},
+        {relationships.styles, &styles}}) {
+    if (const WorkbookFault fault = read_optional_part(archive, part, *handler);
+        fault != WorkbookFault::none)
+      return {fault};
   }
   const std::vector<std::string> strings = shared.take();
   SheetRows rows;
-  XlsxSheet handler(rows, strings);
-  return sheet_of(rows, read_part(archive, sheet->second, handler));
+  CellNumbers numbers(styles, workbook.dates);
+  XlsxSheet handler(rows, strings, numbers);
+  Sheet read = sheet_of(rows, read_part(archive, sheet->second, handler));
+  read.name = workbook.sheet_name;
+  if (read.fault == WorkbookFault::none) read.unshown_formats = numbers.unshown();
+  return read;
 }
 
 }  // namespace

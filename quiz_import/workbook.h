@@ -2,17 +2,20 @@
 // The first sheet of a workbook, an .xlsx (Office Open XML) or an .ods (OpenDocument), read from
 // its zip archive as rows of cells for table_of_rows (sources.h). Each cell is its text as the
 // sheet shows it: an .ods keeps that text beside every value; an .xlsx keeps the value (for a
-// formula, the value it had when last saved), and a number is written with up to 15 significant
-// digits, as a cell in the General format shows it. A row's line is its row number in the sheet.
+// formula, the value it had when last saved) and its cell's style, so that a number is shown as
+// its style's number format shows it (number_format.h), or as General with up to 15 significant
+// digits. A row's line is its row number in the sheet.
 //
 // A workbook is untrusted: each part is read only up to kMaxEntryBytes, and the sheet only up to
 // kMaxSheetCells cells (empty ones between cells with text included) and kMaxSheetTextBytes of
 // text, so that a small file cannot make the reading take more than a bounded amount of memory.
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "quiz_import/cell_styles.h"
 #include "quiz_import/sources.h"
 
 namespace quiz::import {
@@ -31,6 +34,10 @@ enum class WorkbookFault {
 struct Sheet {
   WorkbookFault fault{WorkbookFault::none};
   std::vector<TableRow> rows{};
+  std::string name{};  // as the sheet's tab shows it
+  // The number formats of an .xlsx that could not be shown as the sheet shows them: their
+  // cells hold the number as General shows it.
+  std::vector<UnshownFormat> unshown_formats{};
 };
 
 // True for the bytes of a zip archive, which is what both kinds of workbook are.

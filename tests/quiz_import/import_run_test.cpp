@@ -173,6 +173,64 @@ TEST(ImportQuestions, SpreadsheetCsvInUtf8OrGbkGivesFilesThatCheckClean) {
   }
 }
 
+// A workbook's numbers become the options as the sheet shows them, and the summary names the
+// sheet that was read, not an encoding.
+TEST(ImportQuestions, AWorkbooksQuestionsHoldItsNumbersAsShown) {
+  TempFolder folder;
+  const std::string into = folder.path().string();
+  const ImportReport report = import_questions(kFiles, kWriter, fixture("formats.xlsx"),
+                                               Format::workbook, into, Mode::write, Overwrite::no);
+  ASSERT_EQ(report.written.size(), 2u);
+  EXPECT_EQ(testing::file_bytes(report.written[0].path),
+            "1/8 = ?\r\n12.5%\r\n1,000\r\n2024-03-01\r\n12.50\r\n12.5%\r\n");
+  EXPECT_EQ(testing::file_bytes(report.written[1].path),
+            "Which is a date?\r\n2024年3月1日\r\n1.23E+04\r\n(3.50)\r\n1:30 PM\r\n"
+            "2024年3月1日\r\n");
+  EXPECT_EQ(summary_line(report, Mode::write, question_files::Language::english),
+            "2 questions written, 0 skipped (read sheet \"题库\")");
+}
+
+TEST(SummaryLine, SaysWhatWasReadAndNamesFormatsImportedAsGeneral) {
+  struct Row {
+    const char* name;
+    ImportReport report;
+    std::string english;
+    std::string chinese;
+  };
+  ImportReport csv;
+  csv.encoding = SourceEncoding::gb18030;
+  ImportReport moodle;
+  moodle.format = Format::moodle_xml;
+  ImportReport workbook;
+  workbook.format = Format::workbook;
+  workbook.sheet_name = "题\n库";
+  ImportReport unshown = workbook;
+  unshown.unshown_formats = {{164, "[DBNum1]0"}, {7, ""}};
+  ImportReport many = workbook;
+  for (int id = 164; id < 171; ++id) many.unshown_formats.push_back({id, "b"});
+  const std::string general = "; number formats imported as General, not as the sheet shows them: ";
+  const Row rows[] = {
+      {"CSV", csv, "read as GB18030 (GBK)", "按 GB18030 (GBK) 读取"},
+      {"Moodle XML", moodle, "read as Moodle XML", "按 Moodle XML 读取"},
+      {"workbook", workbook, "read sheet \"题\\n库\"", "读取工作表“题\\n库”"},
+      {"workbook, formats not shown", unshown,
+       "read sheet \"题\\n库\"" + general + "\"[DBNum1]0\", built-in format 7",
+       "读取工作表“题\\n库”；这些数字格式按常规格式导入，与工作表里显示的不同：“[DBNum1]"
+       "0”、内置格式 7"},
+      {"workbook, many formats not shown", many,
+       "read sheet \"题\\n库\"" + general + "\"b\", \"b\", \"b\", \"b\", \"b\" and 2 more",
+       "读取工作表“题\\n库”；这些数字格式按常规格式导入，与工作表里显示的不同：“b”、“b”、“b”、“b”、"
+       "“b” 等另外 2 个"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(summary_line(row.report, Mode::write, question_files::Language::english),
+              "0 questions written, 0 skipped (" + row.english + ")");
+    EXPECT_EQ(summary_line(row.report, Mode::write, question_files::Language::chinese),
+              "写入了 0 道题，跳过 0 道（" + row.chinese + "）");
+  }
+}
+
 TEST(ImportQuestions, NamesAreUniqueAndExistingFilesAreKept) {
   TempFolder folder;
   const std::string into = folder.path().string();

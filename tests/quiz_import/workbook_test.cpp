@@ -56,18 +56,24 @@ std::string ods_of(const std::string& rows) {
                                      "</table:table></d>"}});
 }
 
-std::string xlsx_of(const std::string& sheet, const std::string& strings) {
+// An .xlsx whose first sheet holds `sheet` (the XML of its rows), with shared `strings`, and
+// `styles` (the content of xl/styles.xml) and `properties` (of workbook.xml) when given.
+std::string xlsx_of(const std::string& sheet, const std::string& strings,
+                    const std::string& styles = "", const std::string& properties = "") {
   const std::string rels =
       "<Relationships><Relationship Id='rId1' Target='worksheets/s.xml' Type='x/worksheet'/>"
-      "<Relationship Id='rId2' Target='/xl/strings.xml' Type='x/sharedStrings'/>"
+      "<Relationship Id='rId2' Target='/xl/strings.xml' Type='x/sharedStrings'/>" +
+      std::string(styles.empty() ? ""
+                                 : "<Relationship Id='rId3' Target='st.xml' Type='x/styles'/>") +
       "</Relationships>";
   return zip_of(
       {{"xl/workbook.xml",
-        "<workbook xmlns:r='urn:r'><sheets><sheet name='a' sheetId='1' r:id='rId1'/>"
-        "</sheets></workbook>"},
+        "<workbook xmlns:r='urn:r'>" + properties +
+            "<sheets><sheet name='a' sheetId='1' r:id='rId1'/></sheets></workbook>"},
        {"xl/_rels/workbook.xml.rels", rels},
        {"xl/worksheets/s.xml", "<worksheet><sheetData>" + sheet + "</sheetData></worksheet>"},
-       {"xl/strings.xml", "<sst>" + strings + "</sst>"}});
+       {"xl/strings.xml", "<sst>" + strings + "</sst>"},
+       {"xl/st.xml", "<styleSheet>" + styles + "</styleSheet>"}});
 }
 
 TEST(ReadFirstSheet, ReadsWhatLibreOfficeSaved) {
@@ -80,7 +86,49 @@ TEST(ReadFirstSheet, ReadsWhatLibreOfficeSaved) {
     EXPECT_EQ(sheet.rows[0].cells[5], "答案");
     EXPECT_EQ(sheet.rows[1].line, 2);
     EXPECT_EQ(sheet.rows[1].cells, expected);
+    EXPECT_EQ(sheet.name, "workbook");  // LibreOffice names the sheet after the CSV
   }
+}
+
+// Each number as LibreOffice shows it in the sheet it saved (its CSV export of the sheet gives
+// the same text): percent, thousands, a date, decimals, a formula's value, scientific, a
+// negative number in parentheses, a time on a 12-hour clock. The .ods keeps that text itself;
+// the .xlsx only the number and its format.
+TEST(ReadFirstSheet, NumbersAreShownInTheirCellsFormat) {
+  for (const char* name : {"formats.xlsx", "formats.ods"}) {
+    SCOPED_TRACE(name);
+    const Sheet sheet = read_first_sheet(fixture(name));
+    ASSERT_EQ(sheet.fault, WorkbookFault::none);
+    ASSERT_EQ(sheet.rows.size(), 3u);
+    EXPECT_EQ(sheet.name, "题库");
+    EXPECT_EQ(sheet.rows[1].cells,
+              (Cells{"1/8 = ?", "12.5%", "1,000", "2024-03-01", "12.50", "12.5%", "5"}));
+    EXPECT_EQ(sheet.rows[2].cells, (Cells{"Which is a date?", "2024年3月1日", "1.23E+04", "(3.50)",
+                                          "1:30 PM", "A", "dates"}));
+    EXPECT_TRUE(sheet.unshown_formats.empty());
+  }
+}
+
+// Styles are counted in <cellXfs> alone; a built-in format is found by its id; the 1904 date
+// system moves every date; a format that cannot be shown leaves its number as General and is
+// named once.
+TEST(ReadFirstSheet, CellStylesAndTheDateSystemOfTheWorkbook) {
+  const std::string styles =
+      "<numFmts><numFmt numFmtId='164' formatCode='[DBNum1]0'/>"
+      "<numFmt numFmtId='165' formatCode='yyyy-mm-dd'/></numFmts>"
+      "<cellStyleXfs><xf numFmtId='165'/></cellStyleXfs>"
+      "<cellXfs><xf numFmtId='0'/><xf numFmtId='10'/><xf numFmtId='165'/><xf numFmtId='164'/>"
+      "<xf numFmtId='7'/></cellXfs>";
+  const std::string cells =
+      "<row><c s='1'><v>0.5</v></c><c s='2'><v>0</v></c><c s='3'><v>5</v></c>"
+      "<c s='3'><v>6</v></c><c s='4'><v>7.25</v></c><c s='99'><v>8.5</v></c><c><v>9</v></c>"
+      "</row>";
+  const Sheet sheet = read_first_sheet(xlsx_of(cells, "", styles, "<workbookPr date1904='1'/>"));
+  ASSERT_EQ(sheet.fault, WorkbookFault::none);
+  ASSERT_EQ(sheet.rows.size(), 1u);
+  EXPECT_EQ(sheet.rows[0].cells, (Cells{"50.00%", "1904-01-01", "5", "6", "7.25", "8.5", "9"}));
+  EXPECT_EQ(sheet.unshown_formats, (std::vector<UnshownFormat>{{164, "[DBNum1]0"}, {7, ""}}));
+  EXPECT_EQ(sheet.name, "a");
 }
 
 TEST(ReadFirstSheet, CellsAreTheirShownText) {
