@@ -436,13 +436,17 @@ TEST(HostileFolder, HundredThousandFiles) {
 }
 
 // Another program appends to a question file, in short sessions or holding it open throughout,
-// until it is stopped.
+// until it is stopped. Once constructed, its thread only makes system calls: a test may fork
+// while it runs, and a child forked while the thread held an allocator's lock (the sanitizers'
+// allocator has no fork handlers) would wait for that lock for ever.
 class Appender final {
  public:
   enum class Sessions { short_ones, one_long };
 
   Appender(const std::string& path, Sessions sessions)
-      : thread_([this, path, sessions] { append(path, sessions); }) {}
+      : lines_(lines_to_append()), thread_([this, path, sessions] { append(path, sessions); }) {
+    while (!appending_) std::this_thread::yield();
+  }
   Appender(const Appender&) = delete;
   Appender& operator=(const Appender&) = delete;
   ~Appender() {
@@ -451,15 +455,21 @@ class Appender final {
   }
 
  private:
-  void append(const std::string& path, Sessions sessions) {
-    std::string lines;  // ASCII, so that the file read up to any point is UTF-8
+  // ASCII, so that the file read up to any point is UTF-8.
+  static std::string lines_to_append() {
+    std::string lines;
     for (int i = 0; i < 256; ++i) lines += "appended line\r\n";
+    return lines;
+  }
+
+  void append(const std::string& path, Sessions sessions) {
     constexpr std::int64_t kMaximumSize = 16 * 1024 * 1024;
     int file = -1;
+    appending_ = true;
     for (std::int64_t written = 0; !stop_ && written < kMaximumSize;) {
       if (file < 0) file = open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
       if (file < 0) return;
-      const ssize_t count = write(file, lines.data(), lines.size());
+      const ssize_t count = write(file, lines_.data(), lines_.size());
       if (count <= 0) break;
       written += count;
       if (sessions == Sessions::short_ones) {
@@ -471,7 +481,9 @@ class Appender final {
     if (file >= 0) close(file);
   }
 
+  const std::string lines_;
   std::atomic<bool> stop_{false};
+  std::atomic<bool> appending_{false};
   std::thread thread_;
 };
 
