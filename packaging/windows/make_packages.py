@@ -88,13 +88,24 @@ def write_sample_list(top: Path, list_path: Path):
     list_path.write_text("".join(lines), encoding="utf-8")
 
 
+def file_time_halves(epoch: int):
+    """The Windows file time of `epoch` (100 ns steps since 1601) as the two signed 32-bit
+    numbers NSIS's GetFileTime gives: its high and its low half."""
+    file_time = (epoch + 11644473600) * 10_000_000
+
+    def signed(half):
+        return half - (1 << 32) if half >= 1 << 31 else half
+    return signed(file_time >> 32), signed(file_time & 0xFFFFFFFF)
+
+
 def write_installer(args, top: Path, sample_list: Path, installer: Path):
-    shipped_time = time.strftime("%Y-%m-%d %H:%M:%S", time.gmtime(args.release_epoch))
+    high, low = file_time_halves(args.release_epoch)
     defines = {
         "VERSION": args.version,
         "STAGE": top,
         "SAMPLES": sample_list,
-        "SAMPLE_TIME": shipped_time,
+        "SAMPLE_TIME_HIGH": high,
+        "SAMPLE_TIME_LOW": low,
         "ICON": args.icon.resolve(),
         "OUTFILE": installer,
     }

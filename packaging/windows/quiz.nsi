@@ -8,7 +8,9 @@
 ;   VERSION      the version, like 1.0.0
 ;   STAGE        the staged files of the portable zip (quiz.exe, README.txt, LICENSE.txt, 文本)
 ;   SAMPLES      a file with one REMOVE_UNEDITED_SAMPLE line per sample question file
-;   SAMPLE_TIME  the time, UTC, "YYYY-MM-DD hh:mm:ss", that every shipped file carries
+;   SAMPLE_TIME_HIGH, SAMPLE_TIME_LOW
+;                the Windows file time that every shipped file carries, its two halves as
+;                GetFileTime gives them
 ;   ICON         the quiz's icon
 ;   OUTFILE      the installer to write
 
@@ -18,7 +20,7 @@ SetCompressor /SOLID lzma
 RequestExecutionLevel user
 
 !include MUI2.nsh
-!include FileFunc.nsh
+!include LogicLib.nsh
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Quiz"
 !define MENU_FOLDER "$SMPROGRAMS\答题"
@@ -69,21 +71,19 @@ Section
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" NoRepair 1
 SectionEnd
 
-Var day
-Var month
-Var year
-Var weekday
-Var hour
-Var minute
-Var second
+Var time_high
+Var time_low
 
 ; Removes the sample file NAME from the question folder while it still carries the time it was
-; shipped with; a sample the teacher edited carries the time of the edit and stays.
+; shipped with; a sample the teacher edited carries the time of the edit and stays. The time is
+; read with NSIS's own GetFileTime: the same uninstaller reading it with FileFunc's GetTime, which
+; calls Windows through the System plug-in, crashed under Wine 10.
 !macro REMOVE_UNEDITED_SAMPLE NAME
   ClearErrors
-  ${GetTime} "$INSTDIR\文本\${NAME}" MS $day $month $year $weekday $hour $minute $second
+  GetFileTime "$INSTDIR\文本\${NAME}" $time_high $time_low
   ${IfNot} ${Errors}
-  ${AndIf} "$year-$month-$day $hour:$minute:$second" == "${SAMPLE_TIME}"
+  ${AndIf} $time_high = ${SAMPLE_TIME_HIGH}
+  ${AndIf} $time_low = ${SAMPLE_TIME_LOW}
     Delete "$INSTDIR\文本\${NAME}"
   ${EndIf}
 !macroend
