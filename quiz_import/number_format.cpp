@@ -59,8 +59,8 @@ Decimal rounded(Decimal number, int decimals) {
   if (up) {
     std::size_t at = number.digits.size();
     while (at > 0 && number.digits[at - 1] == '9') number.digits[--at] = '0';
-    if (at == 0) {
-      number.digits.insert(0, "1");
+    if (at == 0) {  // every digit was a 9: the number becomes 1 in the next place up
+      number.digits = "1";
       ++number.point;
     } else {
       ++number.digits[at - 1];
