@@ -121,10 +121,10 @@ def main():
     top = (args.work / name).resolve()
     args.output.mkdir(parents=True, exist_ok=True)
     stage(args, top)
-    write_zip(top, args.release_epoch, args.output / f"{name}-windows-x86_64.zip")
+    write_zip(top, args.release_epoch, args.output / f"{name}-windows.zip")
     sample_list = args.work / "samples.nsh"
     write_sample_list(top, sample_list)
-    installer = (args.output / f"{name}-windows-x86_64-setup.exe").resolve()
+    installer = (args.output / f"{name}-windows-setup.exe").resolve()
     write_installer(args, top, sample_list, installer)
 
 

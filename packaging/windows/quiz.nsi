@@ -15,7 +15,8 @@
 ;   OUTFILE      the installer to write
 
 Unicode true
-Target amd64-unicode
+; A 32-bit installer, so that it starts on 32-bit Windows too.
+Target x86-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel user
 

@@ -1,13 +1,14 @@
 #include "quiz_window/win32/quiz_window.h"
 
 #include <algorithm>
-#include <cwchar>
 #include <iterator>
 #include <optional>
 
 #include "quiz_window/win32/caption_button.h"
+#include "quiz_window/win32/chinese_font.h"
 #include "quiz_window/win32/control_ids.h"
 #include "quiz_window/win32/display_text.h"
+#include "quiz_window/win32/dpi_functions.h"
 #include "quiz_window/win32/resource_ids.h"
 #include "support/fatal_error.h"
 #include "support/text_literal.h"
@@ -90,46 +91,19 @@ ChildClass child_class(Kind kind) {
 constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 constexpr SIZE kOuterSizeAt96Dpi{778, 401};
 
-// Chinese texts are shown in Windows' own interface font for Simplified Chinese. The system's
-// message font (Segoe UI on most systems) has no Chinese characters, and the fonts Windows falls
-// back on for them depend on the system's language: often a Japanese one.
-constexpr wchar_t kChineseFontFace[] = L"Microsoft YaHei UI";
-
 int scaled(int pixels, UINT dpi) { return MulDiv(pixels, static_cast<int>(dpi), 96); }
-
-SIZE frame_size(UINT dpi) {
-  RECT frame{};
-  AdjustWindowRectExForDpi(&frame, kWindowStyle, FALSE, 0, dpi);
-  return {frame.right - frame.left, frame.bottom - frame.top};
-}
 
 // The outer size at `dpi`: the client area that makes 778 × 401 at 96 dots per inch, scaled,
 // with the frame Windows draws at `dpi` around it.
 SIZE outer_size(UINT dpi) {
-  const SIZE frame_at_96_dpi = frame_size(96);
-  const SIZE frame = frame_size(dpi);
+  const SIZE frame_at_96_dpi = frame_size_for_dpi(kWindowStyle, 96);
+  const SIZE frame = frame_size_for_dpi(kWindowStyle, dpi);
   return {scaled(kOuterSizeAt96Dpi.cx - frame_at_96_dpi.cx, dpi) + frame.cx,
           scaled(kOuterSizeAt96Dpi.cy - frame_at_96_dpi.cy, dpi) + frame.cy};
 }
 
-// The system's message font at `dpi`, in the Chinese interface face.
-UniqueFont make_font(UINT dpi) {
-  NONCLIENTMETRICSW metrics{};
-  metrics.cbSize = sizeof metrics;
-  LOGFONTW font{};
-  if (SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi)) {
-    font = metrics.lfMessageFont;
-  } else {
-    font.lfHeight = -MulDiv(9, static_cast<int>(dpi), 72);
-  }
-  // Without the face, Windows picks a font that has the Chinese characters.
-  font.lfCharSet = GB2312_CHARSET;
-  wcsncpy(font.lfFaceName, kChineseFontFace, LF_FACESIZE - 1);
-  return UniqueFont(CreateFontIndirectW(&font));
-}
-
 UniqueIcon load_icon(int size_metric, UINT dpi) {
-  const int size = GetSystemMetricsForDpi(size_metric, dpi);
+  const int size = system_metric_for_dpi(size_metric, dpi);
   return UniqueIcon(
       static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(QUIZ_ICON_ID),
                                     IMAGE_ICON, size, size, LR_DEFAULTCOLOR)));
@@ -177,7 +151,7 @@ bool QuizWindow::create() {
   CreateWindowExW(0, kWindowClassName, L"", kWindowStyle, 0, 0, 0, 0, nullptr, nullptr, instance,
                   this);
   if (window_ == nullptr) return false;
-  dpi_ = GetDpiForWindow(window_);
+  dpi_ = dpi_of_window(window_);
   button_theme_.reset(OpenThemeData(window_, L"BUTTON"));
   create_controls();
   if (std::find(controls_.begin(), controls_.end(), nullptr) != controls_.end()) return false;
@@ -205,7 +179,7 @@ void QuizWindow::create_controls() {
 }
 
 void QuizWindow::apply_scale() {
-  UniqueFont font = make_font(dpi_);
+  UniqueFont font = make_chinese_font(dpi_);
   for (HWND control : controls_) {
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
   }

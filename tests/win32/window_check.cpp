@@ -11,6 +11,14 @@
 // usage: window_check [--any-question] QUIZ_EXE   (without the option, a copy of quiz.exe in a
 // folder of its own: the check writes the question folder 文本 beside it)
 
+// The quiz is built for Windows 7 and looks up the newer per-scale functions; this check runs only
+// under Wine, which has all of them, and computes the sizes the quiz must show with them.
+#undef WINVER
+#undef _WIN32_WINNT
+#undef NTDDI_VERSION
+#define WINVER 0x0A00
+#define _WIN32_WINNT 0x0A00
+#define NTDDI_VERSION 0x0A000003
 #include <windows.h>
 
 #include <cstdio>
@@ -104,28 +112,31 @@ std::wstring window_text(HWND window) {
   return text;
 }
 
+struct WindowSearch {
+  DWORD process;
+  const wchar_t* class_name;
+  HWND found;
+};
+
+// A callback of EnumWindows: stops at the first shown window of the process and class searched.
+BOOL CALLBACK note_window_found(HWND window, LPARAM context) {
+  auto& search = *reinterpret_cast<WindowSearch*>(context);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  wchar_t name[64]{};
+  GetClassNameW(window, name, 64);
+  if (owner != search.process || !IsWindowVisible(window) ||
+      std::wstring(name) != search.class_name) {
+    return TRUE;
+  }
+  search.found = window;
+  return FALSE;
+}
+
 // A shown top-level window of `process` with the window class `class_name`.
 HWND find_window(DWORD process, const wchar_t* class_name) {
-  struct Search {
-    DWORD process;
-    const wchar_t* class_name;
-    HWND found;
-  } search{process, class_name, nullptr};
-  EnumWindows(
-      [](HWND window, LPARAM context) -> BOOL {
-        auto& search = *reinterpret_cast<Search*>(context);
-        DWORD owner = 0;
-        GetWindowThreadProcessId(window, &owner);
-        wchar_t name[64]{};
-        GetClassNameW(window, name, 64);
-        if (owner != search.process || !IsWindowVisible(window) ||
-            std::wstring(name) != search.class_name) {
-          return TRUE;
-        }
-        search.found = window;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&search));
+  WindowSearch search{process, class_name, nullptr};
+  EnumWindows(note_window_found, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
 

@@ -1,10 +1,15 @@
 # A throwaway Wine prefix, in a temporary folder of its own that also holds HOME; the folder is
 # removed at exit, so nothing is written outside it. Meant to be sourced.
 #
-#   open_wine_prefix       makes the folder ($wine_work) and exports what points Wine at it
-#   prepare_wine_prefix    makes the prefix and applies wine-settings.reg (on a display)
+#   open_wine_prefix       makes the folder ($wine_work) and exports what points Wine at it;
+#                          `wine` and Wine's tools (wineboot, winepath) then start programs with
+#                          the 64-bit loader (wine64 beside this file), 32-bit ones included
+#   prepare_wine_prefix [VERSION]
+#                          makes the prefix and applies wine-settings.reg (on a display); with
+#                          VERSION (win7, win10), the prefix reports that Windows to programs
 #   windows_path PATH      PATH under Wine's drive Z:, which is the Unix root
-wine_settings=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/wine-settings.reg
+wine_tests=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+wine_settings=$wine_tests/wine-settings.reg
 
 open_wine_prefix() {
   wine_work=$(mktemp -d)
@@ -12,7 +17,11 @@ open_wine_prefix() {
   # No Mono, no Gecko, no menu entries: nothing to download, nothing written outside the prefix.
   export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
   unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME
-  mkdir -p "$HOME"
+  mkdir -p "$HOME" "$wine_work/bin"
+  # Wine's tools are scripts that start `wine-stable`.
+  ln -s "$wine_tests/wine64" "$wine_work/bin/wine"
+  ln -s "$wine_tests/wine64" "$wine_work/bin/wine-stable"
+  export PATH=$wine_work/bin:$PATH
   trap close_wine_prefix EXIT
 }
 
@@ -23,8 +32,15 @@ close_wine_prefix() {
 }
 
 prepare_wine_prefix() {
+  local version=${1:-}
   wineboot -i >/dev/null 2>&1
-  wine regedit /S "$(windows_path "$wine_settings")"
+  # Wine draws the buttons of title bars with its own Marlett (Debian's fonts-wine), but finds
+  # fonts only in the prefix's Fonts folder and through fontconfig; without it they read "0 1 r".
+  cp /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
+  local settings=$wine_work/settings.reg
+  { printf '\xff\xfe' && iconv -f UTF-8 -t UTF-16LE "$wine_settings"; } >"$settings"
+  wine regedit /S "$(windows_path "$settings")"
+  [ -z "$version" ] || wine reg add 'HKCU\Software\Wine' /v Version /d "$version" /f >/dev/null
   wineserver -w
 }
 
