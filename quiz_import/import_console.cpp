@@ -159,6 +159,35 @@ std::string what_was_read(const ImportReport& report, Language l) {
   return say(l, "read as " + encoding, "按 " + encoding + " 读取");
 }
 
+// Why a file's name is not its question's, after its path: " (…)", or nothing.
+std::string name_changes_text(const NameChanges& changes, Language l) {
+  std::vector<std::string> notes;
+  if (!changes.reserved.empty()) {
+    const std::string device = quoted(escaped(changes.reserved), l);
+    notes.push_back(say(l, "\"_\" added after " + device + ", which Windows keeps for a device",
+                        "在" + device + "后加了“_”：Windows 把这个名字留给设备"));
+  }
+  if (changes.shortened) {
+    notes.push_back(say(l, "shortened to keep the path within the 260 characters of Windows",
+                        "已缩短，使路径不超过 Windows 的 260 个字符"));
+  }
+  if (notes.empty()) return {};
+  std::string text = notes[0];
+  if (notes.size() > 1) text += say(l, "; ", "；") + notes[1];
+  return say(l, " (" + text + ")", "（" + text + "）");
+}
+
+// How many files got a name other than their question's so that Windows takes them.
+std::string renamed_text(const ImportReport& report, Language l) {
+  const auto renamed =
+      std::count_if(report.written.begin(), report.written.end(),
+                    [](const Written& written) { return written.name_changes.any(); });
+  if (renamed == 0) return {};
+  const std::string count = number(static_cast<int>(renamed));
+  return say(l, "; " + count + " named otherwise than their question so that Windows takes them",
+             "；" + count + " 个文件的名字与题目不同，以便 Windows 能用");
+}
+
 }  // namespace
 
 std::string skip_reason_text(const Skip& skip, Language l) {
@@ -217,9 +246,10 @@ void ReportPrinter::print_new(const ImportReport& report) {
   header_printed_ = true;
   for (; written_ < report.written.size(); ++written_) {
     const Written& written = report.written[written_];
-    lines.emplace_back(written.line, (mode_ == Mode::dry_run ? say(l, "would write ", "将写入 ")
-                                                             : say(l, "wrote ", "已写入 ")) +
-                                         escaped(written.path));
+    lines.emplace_back(
+        written.line,
+        (mode_ == Mode::dry_run ? say(l, "would write ", "将写入 ") : say(l, "wrote ", "已写入 ")) +
+            escaped(written.path) + name_changes_text(written.name_changes, l));
   }
   for (; skipped_ < report.skipped.size(); ++skipped_) {
     const Skip& skip = report.skipped[skipped_];
@@ -261,7 +291,7 @@ std::string progress_text(std::size_t done, std::size_t total, Language l) {
 std::string summary_line(const ImportReport& report, Mode mode, Language l) {
   const std::string written = number(static_cast<int>(report.written.size()));
   const std::string skipped = number(static_cast<int>(report.skipped.size()));
-  const std::string read = what_was_read(report, l);
+  const std::string read = what_was_read(report, l) + renamed_text(report, l);
   const std::string rest =
       report.stop ? say(l,
                         "; stopped at line " + number(report.stop->line) +

@@ -1,6 +1,7 @@
 #include "quiz_import/import_run.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <set>
 #include <unordered_map>
 
@@ -28,6 +29,14 @@ Table table_of(std::string_view text, Format format) {
   return {};
 }
 
+// Whether a failure to give a file its name is about that name alone, which the folder's file
+// system refuses (a name Windows reserves, on a disk mounted to refuse them, too long a name,
+// characters the disk cannot hold), so that the questions after it may still go in.
+bool name_refused(const question_files::WriteResult& result) {
+  return result.failure == question_files::WriteFailure::rename &&
+         (result.error == EINVAL || result.error == ENAMETOOLONG || result.error == EILSEQ);
+}
+
 // Questions written in one batch, which share one flush of the disk: few enough that a crash
 // leaves few temporary files behind, and that results show while a long import runs.
 constexpr std::size_t kBatch = 500;
@@ -43,7 +52,8 @@ class Placement final {
         folder_(folder),
         mode_(mode),
         overwrite_(overwrite),
-        report_(report) {}
+        report_(report),
+        name_room_(name_room(folder)) {}
 
   void skip(Skip skip) { skipped_.push_back(std::move(skip)); }
 
@@ -53,15 +63,15 @@ class Placement final {
       skip({question.line, SkipReason::already_there, {}, {}, {}, same->second});
       return true;
     }
-    const std::optional<std::string> path = free_path(question, 1);
-    if (!path) return !looking_failed_ || halt(*looking_failed_);
+    std::optional<Written> named = free_path(question, 1);
+    if (!named) return !looking_failed_ || halt(*looking_failed_);
     if (mode_ == Mode::write) {
       if (!batch_) batch_.emplace(writer_, folder_, overwrite_);
       const question_files::WriteResult staged = batch_->stage(question.file);
-      if (!staged.ok()) return halt({question.line, *path, ReadResult::complete, staged});
+      if (!staged.ok()) return halt({question.line, named->path, ReadResult::complete, staged});
     }
-    paths_by_content_.emplace(question.file, *path);
-    waiting_.push_back({question, *path});
+    paths_by_content_.emplace(question.file, named->path);
+    waiting_.push_back({question, std::move(*named)});
     return true;
   }
 
@@ -75,12 +85,13 @@ class Placement final {
       std::size_t placed = 0;
       while (result.ok() && placed < waiting_.size()) {
         result = take_name(placed);
+        if (name_refused(result)) result = refuse_name(placed, result);
         if (result.ok()) ++placed;
       }
       if (result.ok()) result = batch_->finish();
       if (!result.ok()) {
         const Waiting& failed = waiting_[std::min(placed, waiting_.size() - 1)];
-        Stop stop{failed.question.line, failed.path, ReadResult::complete, result};
+        Stop stop{failed.question.line, failed.named.path, ReadResult::complete, result};
         report(placed);
         report_.stop = std::move(stop);
         return false;
@@ -93,14 +104,35 @@ class Placement final {
  private:
   struct Waiting {
     Question question;
-    std::string path;
+    Written named;
+    bool refused{};  // its name was refused, and it is skipped
   };
 
-  // Moves the first `placed` waiting questions, and every skip, to the report.
+  // Skips the waiting question `i`, whose name the file system refused, so that the questions
+  // after it still go in; its staged file is removed with the batch. The same question met again
+  // in the batch, skipped as there already, is skipped for the same reason instead.
+  question_files::WriteResult refuse_name(std::size_t i,
+                                          const question_files::WriteResult& result) {
+    Waiting& waiting = waiting_[i];
+    waiting.refused = true;
+    paths_by_content_.erase(waiting.question.file);
+    for (Skip& again : skipped_) {
+      if (again.reason != SkipReason::already_there || again.path != waiting.named.path) continue;
+      again.reason = SkipReason::write_failed;
+      again.write = result;
+    }
+    skip({waiting.question.line, SkipReason::write_failed, {}, {}, {}, waiting.named.path, result});
+    return {};
+  }
+
+  // Moves the first `placed` waiting questions that took their names, and every skip, to the
+  // report, each list in the order of the input.
   void report(std::size_t placed) {
     for (std::size_t i = 0; i < placed; ++i) {
-      report_.written.push_back({waiting_[i].question.line, waiting_[i].path});
+      if (!waiting_[i].refused) report_.written.push_back(waiting_[i].named);
     }
+    std::stable_sort(skipped_.begin(), skipped_.end(),
+                     [](const Skip& a, const Skip& b) { return a.line < b.line; });
     std::move(skipped_.begin(), skipped_.end(), std::back_inserter(report_.skipped));
     skipped_.clear();
     waiting_.clear();
@@ -115,19 +147,21 @@ class Placement final {
 
   // The first free name for `question` from copy number `copy` on, after looking at what the
   // folder holds; nothing when the question is there already or the import stopped.
-  std::optional<std::string> free_path(const Question& question, int copy) {
+  std::optional<Written> free_path(const Question& question, int copy) {
     for (;; ++copy) {
-      std::string path = question_files::join_path(folder_, file_name_for(question.question, copy));
+      FileName file = file_name_for(question.question, copy, name_room_);
+      std::string path = question_files::join_path(folder_, file.name);
       if (taken_.contains(path)) continue;
+      const Written named{question.line, path, std::move(file.changes)};
       if (overwrite_ == Overwrite::yes) {
         taken_.insert(path);
-        return path;
+        return named;
       }
       WholeFileSink there;
       const ReadResult read = files_.read_file(Path{path}, there);
       if (read == ReadResult::missing) {
         taken_.insert(path);
-        return path;
+        return named;
       }
       if (read == ReadResult::complete && there.bytes == question.file) {
         skip({question.line, SkipReason::already_there, {}, {}, {}, path});
@@ -147,12 +181,12 @@ class Placement final {
   question_files::WriteResult take_name(std::size_t i) {
     Waiting& waiting = waiting_[i];
     for (;;) {
-      const std::string name = waiting.path.substr(waiting.path.rfind('/') + 1);
+      const std::string name = question_files::file_name_of(waiting.named.path);
       const question_files::WriteResult placed = batch_->place(i, name);
       if (placed.failure != question_files::WriteFailure::exists) return placed;
-      std::optional<std::string> next = free_path(waiting.question, 2);
+      std::optional<Written> next = free_path(waiting.question, 2);
       if (!next) return placed;
-      waiting.path = std::move(*next);
+      waiting.named = std::move(*next);
     }
   }
 
@@ -168,6 +202,7 @@ class Placement final {
   std::vector<Waiting> waiting_{};
   std::vector<Skip> skipped_{};
   std::optional<Stop> looking_failed_{};
+  const std::size_t name_room_;
 };
 
 }  // namespace

@@ -56,6 +56,7 @@ ForeignFile foreign_file(std::string_view bytes);
 struct Written {
   int line{};
   std::string path{};
+  NameChanges name_changes{};  // what its name changed so that Windows takes it
 };
 
 // Why the import stopped before its end: a name in the folder that could not be looked at, or a
@@ -99,7 +100,9 @@ class ImportWatcher {
 // input took, or that anything else than a file with the same content holds, is passed over; an
 // existing file with the same content, or a question the same as an earlier one of this input,
 // is skipped as already there. With Overwrite::yes an existing file of the name is replaced
-// instead. A name that cannot be looked at, or a write that fails, stops the import.
+// instead. A name that the folder's file system refuses (EINVAL, ENAMETOOLONG, EILSEQ) when the
+// file is to take it skips that question for the next; a name that cannot be looked at, or a
+// write that fails otherwise, stops the import.
 ImportReport import_questions(const FileServices& files, FileWriter& writer, std::string_view input,
                               Format format, const std::string& folder, Mode mode,
                               Overwrite overwrite, ImportWatcher* watcher = nullptr);

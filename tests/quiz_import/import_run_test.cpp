@@ -291,6 +291,144 @@ TEST(ImportQuestions, NeverWritesThroughALinkAtAQuestionsName) {
   }
 }
 
+// A question whose name Windows reads as a device gets a name that works, the questions after
+// it go in too, and the output says why the name is not the question's.
+TEST(ImportQuestions, NamesThatWindowsReservesGetNamesThatWork) {
+  struct Row {
+    const char* name;
+    std::string question;
+    std::string file_name;
+    std::string note;
+  };
+  const std::string device = " (\"_\" added after \"{d}\", which Windows keeps for a device)";
+  const Row rows[] = {
+      {"CON", "CON", "CON_.txt", "CON"},
+      {"nul in lower case with an extension", "nul.txt", "nul_.txt.txt", "nul"},
+      {"Com1 with an extension", "Com1.csv", "Com1_.csv.txt", "Com1"},
+      {"LPT with a superscript 2", "LPT²", "LPT²_.txt", "LPT²"},
+      {"conin$", "conin$", "conin$_.txt", "conin$"},
+      {"prn before a space and a dot", "prn .", "prn_ ..txt", "prn"},
+      {"a question ending in a dot keeps its name", "1+1=2.", "1+1=2..txt", ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TempFolder folder;
+    const std::string into = folder.path().string();
+    const ImportReport report =
+        import_questions(kFiles, kWriter, "\"" + row.question + "\",a,b,c,d,a\nQ,a,b,c,d,a\n",
+                         Format::csv, into, Mode::write, Overwrite::no);
+    ASSERT_EQ(report.written.size(), 2u);
+    EXPECT_EQ(report.written[0].path, into + "/" + row.file_name);
+    EXPECT_EQ(report.written[0].name_changes.reserved, row.note);
+    EXPECT_EQ(names_in(into), (std::set<std::string>{row.file_name, "Q.txt"}));
+    EXPECT_EQ(exit_status(report), 0);
+    std::ostringstream out;
+    print_report(out, "q.csv", report, Mode::write, question_files::Language::english);
+    std::string note = row.note.empty() ? "" : device;
+    if (!row.note.empty()) note.replace(note.find("{d}"), 3, row.note);
+    const std::string renamed =
+        row.note.empty() ? ""
+                         : "; 1 named otherwise than their question so that Windows takes them";
+    EXPECT_EQ(out.str(), "q.csv:1: wrote " + into + "/" + row.file_name + note + "\n" +
+                             "q.csv:2: wrote " + into + "/Q.txt\n" +
+                             "2 questions written, 0 skipped (read as UTF-8" + renamed + ")\n");
+  }
+  TempFolder folder;
+  const std::string into = folder.path().string();
+  const ImportReport report = import_questions(kFiles, kWriter, "CON,a,b,c,d,a\n", Format::csv,
+                                               into, Mode::dry_run, Overwrite::no);
+  std::ostringstream out;
+  print_report(out, "q.csv", report, Mode::dry_run, question_files::Language::chinese);
+  EXPECT_EQ(out.str(),
+            "q.csv:1: 将写入 " + into +
+                "/CON_.txt（在“CON”后加了“_”：Windows 把这个名字留给设备）\n"
+                "将写入 1 道题，跳过 0 道（按 UTF-8 读取；1 个文件的名字与题目不同，以便 "
+                "Windows 能用；未写入任何文件）\n");
+}
+
+// UTF-16 code units, as Windows counts a path: through the codec, not the code under test.
+std::size_t utf16_units(std::string_view utf8) {
+  const std::string gb18030 = *utf8_to_gb18030(utf8);
+  std::u16string utf16(utf16_size_bound(gb18030.size()), u'\0');
+  return gb18030_to_utf16_lossy(gb18030, utf16.data());
+}
+
+// In a folder deep enough that a question's full name would take its path past Windows' limit,
+// names are shortened to stay below it, each still unique and ending in .txt.
+TEST(ImportQuestions, NamesInADeepFolderKeepThePathWithinWindowsLimit) {
+  TempFolder folder;
+  const std::string shallow = folder.path().string();
+  const std::string deep = shallow + "/" + std::string(230 - utf16_units(shallow), 'd');
+  fs::create_directory(deep);
+  const std::string long_question = "一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十";
+  const std::string input = long_question + "甲,a,b,c,d,a\n" + long_question + "乙,a,b,c,d,a\n";
+  const ImportReport report =
+      import_questions(kFiles, kWriter, input, Format::csv, deep, Mode::write, Overwrite::no);
+  ASSERT_EQ(report.written.size(), 2u);
+  EXPECT_EQ(names_in(deep).size(), 2u) << "the shortened names are unique";
+  for (const Written& written : report.written) {
+    SCOPED_TRACE(written.path);
+    EXPECT_LT(utf16_units(written.path), 260u);
+    EXPECT_GE(utf16_units(written.path), 250u) << "shortened no more than it must";
+    EXPECT_TRUE(written.path.ends_with(".txt"));
+    EXPECT_TRUE(written.name_changes.shortened);
+  }
+  EXPECT_TRUE(report.written[1].path.ends_with(" (2).txt"));
+  EXPECT_EQ(summary_line(report, Mode::write, question_files::Language::english),
+            "2 questions written, 0 skipped (read as UTF-8; 2 named otherwise than their question "
+            "so that Windows takes them)");
+  std::ostringstream out;
+  print_report(out, "q.csv", report, Mode::write, question_files::Language::chinese);
+  EXPECT_NE(out.str().find(" (2).txt（已缩短，使路径不超过 Windows 的 260 个字符）\n"),
+            std::string::npos)
+      << out.str();
+}
+
+// A name that the folder's file system refuses when the file is to take it (as a disk mounted to
+// refuse Windows' names does) skips that question alone; the questions after it go in.
+TEST(ImportQuestions, ANameTheFileSystemRefusesSkipsThatQuestionAlone) {
+  using question_files::WriteStep;
+  struct Row {
+    const char* name;
+    int error;
+    std::string reason;
+  };
+  const Row rows[] = {
+      {"invalid name", EINVAL, "Invalid argument"},
+      {"name too long", ENAMETOOLONG, "File name too long"},
+      {"characters the disk cannot hold", EILSEQ,
+       "Invalid or incomplete multibyte or wide character"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TempFolder folder;
+    const std::string into = folder.path().string();
+    question_files::FailingFileWriter writer;
+    writer.fail(WriteStep::rename, row.error, 2);
+    const ImportReport report =
+        import_questions(kFiles, writer, "Q1,a,b,c,d,a\nQ2,a,b,c,d,b\nQ3,a,b,c,d,c\nQ2,a,b,c,d,b\n",
+                         Format::csv, into, Mode::write, Overwrite::no);
+    EXPECT_FALSE(report.stop);
+    EXPECT_EQ(names_in(into), (std::set<std::string>{"Q1.txt", "Q3.txt"}))
+        << "no temporary file is left";
+    ASSERT_EQ(report.written.size(), 2u);
+    EXPECT_EQ(report.written[1].line, 3);
+    ASSERT_EQ(report.skipped.size(), 2u);
+    EXPECT_EQ(report.skipped[0].line, 2);
+    EXPECT_EQ(report.skipped[0].reason, SkipReason::write_failed);
+    EXPECT_EQ(report.skipped[1].line, 4);
+    EXPECT_EQ(report.skipped[1].reason, SkipReason::write_failed)
+        << "the same question again is not said to be there";
+    EXPECT_EQ(exit_status(report), 1);
+    std::ostringstream out;
+    print_report(out, "q.csv", report, Mode::write, question_files::Language::english);
+    EXPECT_NE(out.str().find("q.csv:2: skipped: cannot put the new file in place of " + into +
+                             "/Q2.txt: " + row.reason + "\nq.csv:3: wrote"),
+              std::string::npos)
+        << out.str();
+  }
+}
+
 TEST(ImportQuestions, DryRunWritesNothing) {
   TempFolder folder;
   const std::string into = (folder.path() / "new").string();
