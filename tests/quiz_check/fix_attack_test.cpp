@@ -203,6 +203,165 @@ TEST(FixAttack, AFileChangedAfterItWasReadIsNotReplaced) {
   }
 }
 
+// What quiz-check prints first for one fix of `path`, and its exit status.
+std::pair<std::string, int> first_line_and_status(FileWriter& writer, const std::string& path,
+                                                  Backup backup) {
+  std::ostringstream out;
+  ConsoleReporter reporter(out, question_files::Language::english, Colour::off);
+  const Summary summary = check_paths(kFiles, writer, {path}, "", reporter, FixMode::fix, backup);
+  return {out.str().substr(0, out.str().find('\n')), exit_status(summary)};
+}
+
+// Where names cannot be exchanged, the old file moves to a backup name before the new file takes
+// the name. Another program that saves or writes at any moment of that keeps what it wrote, and
+// the fix says what happened and names what it left. `before` runs before the n-th rename: the
+// first is the exchange that fails, the second claims the backup name, the third moves the old
+// file aside, the fourth gives the new file the name.
+TEST(FixAttack, WhereNamesCannotBeExchangedNoSaveIsLost) {
+  constexpr int kMovingAside = 3;
+  constexpr int kTakingTheName = 4;
+  auto save_as_an_editor = [](const fs::path& file) {
+    std::ofstream(file.string() + ".saving", std::ios::binary) << "saved\n";
+    fs::rename(file.string() + ".saving", file);
+    return pid_t{0};
+  };
+  struct Row {
+    const char* name;
+    int before_rename;
+    std::function<pid_t(const fs::path& folder)> change;
+    std::string message;  // after "{path}: "
+    std::map<std::string, std::string> content;
+  };
+  const std::string fixed(kCrLf);
+  const std::string read(kLf);
+  const Row rows[] = {
+      {"nobody else", 0, nullptr, "fixed: made every line end CR LF", {{"q.txt", fixed}}},
+      {"an editor saving just before the old file moves",
+       kMovingAside,
+       [&](const fs::path& folder) { return save_as_an_editor(folder / "q.txt"); },
+       "error: cannot fix: the file changed while it was being fixed: {path}; nothing was written",
+       {{"q.txt", "saved\n"}}},
+      {"a line appended just before the old file moves",
+       kMovingAside,
+       [](const fs::path& folder) {
+         return append_from_another_process(folder / "q.txt", "appended\n");
+       },
+       "error: cannot fix: the file changed while it was being fixed: {path}; nothing was written",
+       {{"q.txt", read + "appended\n"}}},
+      {"an editor saving while the old file is aside",
+       kTakingTheName,
+       [&](const fs::path& folder) { return save_as_an_editor(folder / "q.txt"); },
+       "error: cannot fix: the file changed while it was being fixed: {path}; nothing was "
+       "written; the file as it was read is kept as {path}.bak",
+       {{"q.txt", "saved\n"}, {"q.txt.bak", read}}},
+      {"a program that opened the old file before it moved",
+       kTakingTheName,
+       [](const fs::path& folder) {
+         return append_from_another_process(folder / "q.txt.bak", "appended\n");
+       },
+       "error: cannot fix: another program may have written to the file while it was being "
+       "fixed: {path}; the fixed file is in place; the old file, with whatever was written to "
+       "it, is kept as {path}.bak",
+       {{"q.txt", fixed}, {"q.txt.bak", read + "appended\n"}}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TempFolder folder;
+    const std::string path = folder.write("q.txt", kLf);
+    FailingFileWriter writer;
+    writer.fail(WriteStep::rename, EINVAL);  // the exchange
+    int renames = 0;
+    pid_t changing = 0;
+    writer.before(WriteStep::rename, [&] {
+      if (++renames == row.before_rename) changing = row.change(folder.path());
+    });
+    std::string message = path + ": " + row.message;
+    for (std::size_t at; (at = message.find("{path}")) != std::string::npos;) {
+      message.replace(at, 6, path);
+    }
+    const auto [line, status] = first_line_and_status(writer, path, Backup::none);
+    EXPECT_EQ(line, message);
+    EXPECT_EQ(status, row.change ? question_files::kExitFaults : question_files::kExitClean);
+    if (changing > 0) waitpid(changing, nullptr, 0);
+    EXPECT_EQ(folder_content(folder.path()), row.content);
+  }
+}
+
+// A step that fails after something was written says what the folder holds now, and the run
+// fails.
+TEST(FixAttack, AFailureAfterAWriteNamesWhatItLeft) {
+  struct Row {
+    const char* name;
+    WriteStep step;
+    int occurrence;
+    Backup backup;
+    std::string message;                         // after "{path}: error: cannot fix: "
+    std::map<std::string, std::string> content;  // a temporary file's name as ".quiz-write-"
+  };
+  const std::string fixed(kCrLf);
+  const std::string read(kLf);
+  const Row rows[] = {
+      {"the folder not flushed after the backup",
+       WriteStep::sync_folder,
+       1,
+       Backup::keep,
+       "cannot flush the folder to the disk after writing the backup of {path}: Input/output "
+       "error; the file is as it was; the backup is left as {path}.bak",
+       {{"q.txt", read}, {"q.txt.bak", read}}},
+      {"the folder not flushed after the new file took the name",
+       WriteStep::sync_folder,
+       2,
+       Backup::keep,
+       "cannot flush the folder to the disk after writing {path}: Input/output error; the fixed "
+       "file is in place, but may not outlast a crash; the backup is left as {path}.bak",
+       {{"q.txt", fixed}, {"q.txt.bak", read}}},
+      {"the old file not removed",
+       WriteStep::remove,
+       1,
+       Backup::none,
+       "cannot remove the old file after fixing {path}: Input/output error; the fixed file is in "
+       "place; the old file is left as {folder}/.quiz-write-",
+       {{"q.txt", fixed}, {".quiz-write-", read}}},
+      {"the lease cannot be looked at",
+       WriteStep::lease,
+       1,
+       Backup::keep,
+       "cannot tell whether another program is writing to {path}: Input/output error; nothing "
+       "was written",
+       {{"q.txt", read}}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TempFolder folder;
+    const std::string path = folder.write("q.txt", kLf);
+    FailingFileWriter writer;
+    writer.fail(row.step, EIO, row.occurrence);
+    std::string message = path + ": error: cannot fix: " + row.message;
+    for (const auto& [mark, with] :
+         {std::pair<std::string, std::string>{"{path}", path}, {"{folder}", folder.path()}}) {
+      for (std::size_t at; (at = message.find(mark)) != std::string::npos;) {
+        message.replace(at, mark.size(), with);
+      }
+    }
+    std::ostringstream out;
+    ConsoleReporter reporter(out, question_files::Language::english, Colour::off);
+    const Summary summary =
+        check_paths(kFiles, writer, {path}, "", reporter, FixMode::fix, row.backup);
+    const std::string lines = out.str();
+    EXPECT_EQ(lines.substr(0, message.size()), message);
+    EXPECT_EQ(exit_status(summary), question_files::kExitFaults);
+    // The file is checked as it is now: once fixed, nothing is said of its old line ends.
+    EXPECT_EQ(lines.find("lines end in LF alone") == std::string::npos,
+              row.content.at("q.txt") == fixed)
+        << lines;
+    std::map<std::string, std::string> content;
+    for (const auto& [name, bytes] : folder_content(folder.path())) {
+      content[name.starts_with(".quiz-write-") ? ".quiz-write-" : name] = bytes;
+    }
+    EXPECT_EQ(content, row.content);
+  }
+}
+
 enum class Appending { line_by_line, held_open };
 
 // What a second program does: appends the lines "appended 1" to "appended `lines`", opening the
