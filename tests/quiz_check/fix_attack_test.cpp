@@ -5,6 +5,7 @@
 // or loses access by a fix.
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -127,6 +128,70 @@ TEST(FixAttack, ALinkSwappedInForTheFileLeadsNowhere) {
   EXPECT_GT(attempts, 0) << "the race never reached a fix";
   RecordProperty("fixes", fixes);
   RecordProperty("attempts", attempts);
+}
+
+// A user who owns a folder higher up the path exchanges a folder there with a link to a root-only
+// folder, as fast as the kernel lets them, while root fixes the question folder below it again
+// and again: no fix reaches the root-only folder, and a refused one names the link.
+// QUIZ_SWAP_SECONDS lengthens the race.
+TEST(FixAttack, ALinkSwappedInHigherUpThePathLeadsNowhere) {
+  if (geteuid() != 0) GTEST_SKIP() << "the attack is on a fix run by root";
+  constexpr uid_t kNobody = 65534;
+  TempFolder base;
+  ASSERT_EQ(chmod(base.path().c_str(), 0755), 0);
+  const fs::path home = base.path() / "home";
+  const fs::path course = home / "课程";
+  const fs::path swap = home / "swap";
+  const std::string own = base.write("home/课程/题库/q.txt", kLf);
+  const std::string sentinel = base.write("secret/题库/q.txt", kSentinel);
+  ASSERT_EQ(chmod(sentinel.c_str(), 0600), 0);
+  ASSERT_EQ(chmod((base.path() / "secret").c_str(), 0700), 0);
+  for (const fs::path& path : {home, course, course / "题库", fs::path(own)}) {
+    ASSERT_EQ(chown(path.c_str(), kNobody, kNobody), 0);
+  }
+  fs::create_directory_symlink(base.path() / "secret", swap);
+  ASSERT_EQ(lchown(swap.c_str(), kNobody, kNobody), 0);
+
+  const pid_t swapper = fork();
+  ASSERT_GE(swapper, 0);
+  if (swapper == 0) {
+    if (setgroups(0, nullptr) != 0 || setresgid(kNobody, kNobody, kNobody) != 0 ||
+        setresuid(kNobody, kNobody, kNobody) != 0) {
+      _exit(EXIT_FAILURE);
+    }
+    for (;;) renameat2(AT_FDCWD, course.c_str(), AT_FDCWD, swap.c_str(), RENAME_EXCHANGE);
+  }
+  const char* seconds = std::getenv("QUIZ_SWAP_SECONDS");
+  const auto end = std::chrono::steady_clock::now() +
+                   std::chrono::seconds(seconds != nullptr ? std::atoi(seconds) : 3);
+  constexpr int kMostRuns = 2000;
+  int runs = 0;
+  int refused = 0;
+  bool misnamed = false;
+  while (runs < kMostRuns && std::chrono::steady_clock::now() < end) {
+    ++runs;
+    RecordingReporter reporter;
+    check_paths(kFiles, kWriter, {(course / "题库").string()}, "", reporter, FixMode::fix,
+                Backup::keep);
+    for (const auto& [path, problem] : reporter.problems) {
+      if (problem != PathProblem::link_of_another_user) continue;
+      ++refused;
+      misnamed = misnamed || path != course.string();
+    }
+    if (bytes_unless_link(sentinel) != kSentinel) break;
+  }
+  kill(swapper, SIGKILL);
+  int swapper_status = 0;
+  waitpid(swapper, &swapper_status, 0);
+  ASSERT_TRUE(WIFSIGNALED(swapper_status)) << "the swapper could not become nobody";
+  EXPECT_EQ(bytes_unless_link(sentinel), kSentinel);
+  EXPECT_EQ(mode_of(sentinel), 0600u);
+  EXPECT_EQ(folder_content(fs::path(sentinel).parent_path()).size(), 1u)
+      << "a file was made beside the sentinel";
+  EXPECT_GT(refused, 0) << "the race never met the link";
+  EXPECT_FALSE(misnamed) << "a refusal named another path than the link";
+  RecordProperty("runs", runs);
+  RecordProperty("refused", refused);
 }
 
 // Appends `line` to `file` from another process, as another program would, and returns that
