@@ -71,8 +71,8 @@ class FileWriter {
 
   virtual ~FileWriter() = default;
 
-  // Makes the folder at `path` with the permissions new folders get; EEXIST when something is
-  // there already.
+  // Makes the folder at `path` with the permissions new folders get, its parent reached as
+  // open_folder reaches a folder; EEXIST when something is there already.
   virtual int make_folder(const std::string& path) = 0;
   // What is at `name` in `folder` itself, a link not followed.
   virtual std::optional<FileStatus> status_at(Handle folder, const std::string& name,

@@ -184,7 +184,18 @@ bool is_temporary_name(std::string_view name) {
 }
 
 int PosixFileWriter::make_folder(const std::string& path) {
-  return result_of(mkdir(path.c_str(), 0777));
+  // Made in its parent, reached as open_folder reaches a folder.
+  std::string folder = path;
+  while (folder.size() > 1 && folder.ends_with('/')) folder.pop_back();
+  const std::size_t slash = folder.rfind('/');
+  const std::string name = slash == std::string::npos ? folder : folder.substr(slash + 1);
+  const std::string parent = slash == std::string::npos ? "." : folder.substr(0, slash + 1);
+  if (name.empty() || name == "." || name == "..") return EEXIST;  // "/" and the like
+  const Opened opened = walk_to_folder(parent, FolderLink::follow);
+  if (opened.error != 0) return opened.error;
+  const int made = result_of(mkdirat(opened.handle, name.c_str(), 0777));
+  ::close(opened.handle);
+  return made;
 }
 
 std::optional<FileStatus> PosixFileWriter::status_at(Handle folder, const std::string& name,

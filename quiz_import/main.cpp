@@ -113,6 +113,10 @@ int run(int argc, char** argv, Language language) {
     // What is there already may still be unusable: a link to nowhere is said once, here, not
     // once per question.
     const FileWriter::Opened opened = writer.open_folder(folder, FolderLink::follow);
+    if (!opened.refused_link.empty()) {
+      std::cerr << refused_link_text(folder, opened.refused_link, language);
+      return kExitTrouble;
+    }
     if (opened.error != 0 && opened.error != ENOTDIR) {
       std::cerr << folder_error_text(folder, FolderStep::open, opened.error, language);
       return kExitTrouble;
