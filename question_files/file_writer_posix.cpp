@@ -148,15 +148,21 @@ FileWriter::Opened walk_to_folder(const std::string& path, FolderLink last_link)
       continue;
     }
     const int error = errno;
+    // The link itself is opened, so that its owner and its target are read from one and the
+    // same link, though another may take its name meanwhile.
+    const int link = error == ENOTDIR || error == ELOOP
+                         ? openat(at, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC)
+                         : -1;
     struct stat status {};
-    if ((error != ENOTDIR && error != ELOOP) ||
-        fstatat(at, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(status.st_mode)) {
-      return fail(error);
-    }
-    if (names.empty() && last_link == FolderLink::refuse) return fail(ELOOP);
-    if (!may_follow(at, status)) return fail(ELOOP, joined(walked, name));
+    const bool is_link = link >= 0 && fstat(link, &status) == 0 && S_ISLNK(status.st_mode);
+    const bool allowed = is_link && may_follow(at, status);
     int read_error = 0;
-    const std::optional<std::string> target = read_link(at, name, read_error);
+    const std::optional<std::string> target =
+        allowed ? read_link(link, "", read_error) : std::nullopt;
+    if (link >= 0) ::close(link);
+    if (!is_link) return fail(error);
+    if (names.empty() && last_link == FolderLink::refuse) return fail(ELOOP);
+    if (!allowed) return fail(ELOOP, joined(walked, name));
     if (!target) return fail(read_error);
     if (++links > kMostLinks) return fail(ELOOP);
     push_names(names, *target);
@@ -168,7 +174,7 @@ FileWriter::Opened walk_to_folder(const std::string& path, FolderLink last_link)
     }
   }
   // A folder that may be written but not read can still hold new files; it cannot be flushed.
-  int folder = openat(at, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int folder = openat(at, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folder < 0 && errno == EACCES) return {at};
   if (folder < 0) return fail(errno);
   ::close(at);
