@@ -59,6 +59,9 @@ class FileWriter {
   struct Opened {
     Handle handle{-1};
     int error{};
+    // With ELOOP: the link on the way to a folder that was not followed because another user
+    // may have put it there (see open_folder); empty when the link was the path's last part.
+    std::string refused_link{};
   };
   struct Temporary {
     Handle handle{-1};
@@ -68,8 +71,8 @@ class FileWriter {
 
   virtual ~FileWriter() = default;
 
-  // Makes the folder at `path` with the permissions new folders get; EEXIST when something is
-  // there already.
+  // Makes the folder at `path` with the permissions new folders get, its parent reached as
+  // open_folder reaches a folder; EEXIST when something is there already.
   virtual int make_folder(const std::string& path) = 0;
   // What is at `name` in `folder` itself, a link not followed.
   virtual std::optional<FileStatus> status_at(Handle folder, const std::string& name,
@@ -83,7 +86,11 @@ class FileWriter {
   // What a new file gets: 0666 less the umask, and the writer's own owner and group.
   virtual FileAttributes new_file_attributes() = 0;
 
-  // With FolderLink::refuse, a link at the end of `path` fails with ELOOP.
+  // Opens the folder at `path`, following a link on the way only where its owner is this user
+  // or the administrator, and not in a folder that others may write and whose owner is not the
+  // link's: so a folder that another user may change cannot lead an administrator's write
+  // outside it. Such a link fails with ELOOP, named in `refused_link`. With FolderLink::refuse,
+  // a link at the end of `path` fails with ELOOP too.
   virtual Opened open_folder(const std::string& path, FolderLink link) = 0;
   // Opens `name` in `folder` for reading, never following a link there (ELOOP) and never
   // waiting for a FIFO or device.
@@ -92,11 +99,11 @@ class FileWriter {
   // the read, where the system grants one, until release_lease or close: while it is held,
   // another program's open for writing waits, and breaks the lease.
   virtual ReadResult read(Handle file, ReadSink& sink) = 0;
-  enum class Lease { none, held, broken };
+  enum class Lease { none, held, broken, unknown };
   // The lease that `read` took on `file`: none where the system granted none (another owner's
   // file, a file system without leases), broken once another program has begun to open the file
-  // for writing.
-  virtual Lease lease(Handle file) = 0;
+  // for writing, unknown (with `error`) when the system could not tell.
+  virtual Lease lease(Handle file, int& error) = 0;
   virtual void release_lease(Handle file) = 0;
   // A new empty file with a name of its own in `folder`, which only its owner may read yet.
   virtual Temporary create_temporary(Handle folder) = 0;
@@ -116,7 +123,9 @@ class FileWriter {
   virtual int close(Handle handle) = 0;
   // Renames `from` to `to` in `folder`, replacing a file at `to` in one step.
   virtual int replace(Handle folder, const std::string& from, const std::string& to) = 0;
-  // Renames `from` to `to` in `folder` only when nothing is at `to` (else EEXIST).
+  // Renames `from` to `to` in `folder` only when nothing is at `to` (else EEXIST). Where the
+  // file system can neither rename nor link without replacing, the bytes, attributes and owner
+  // of `from` go to a file created at `to` only if none is there, and `from` is removed.
   virtual int place(Handle folder, const std::string& from, const std::string& to) = 0;
   // Exchanges the names `first` and `second` in `folder` in one step; EINVAL, ENOSYS or
   // EOPNOTSUPP where the file system cannot.
@@ -136,7 +145,7 @@ class PosixFileWriter final : public FileWriter {
   Opened open_folder(const std::string& path, FolderLink link) override;
   Opened open_file(Handle folder, const std::string& name) override;
   ReadResult read(Handle file, ReadSink& sink) override;
-  Lease lease(Handle file) override;
+  Lease lease(Handle file, int& error) override;
   void release_lease(Handle file) override;
   Temporary create_temporary(Handle folder) override;
   int write(Handle file, std::string_view bytes) override;
@@ -153,6 +162,11 @@ class PosixFileWriter final : public FileWriter {
   int remove(Handle folder, const std::string& name) override;
 
  private:
+  // `from` copied, with its owner, permissions and extended attributes, to a new file at `to`
+  // made only if nothing is there, and flushed.
+  int copy_to_free_name(Handle folder, const std::string& from, const std::string& to);
+  int copy_file(Handle from, Handle to, const FileAttributes& attributes);
+
   std::set<Handle> leased_{};  // the files read under a lease that is not yet released
 };
 

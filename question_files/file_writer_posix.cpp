@@ -7,7 +7,10 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <deque>
+#include <optional>
 #include <random>
 #include <set>
 #include <vector>
@@ -75,6 +78,109 @@ int copy_extended_attribute(int from, int to, const std::string& name) {
   }
 }
 
+std::optional<std::string> read_link(int folder, const std::string& name, int& error) {
+  std::vector<char> buffer(256);
+  for (;;) {
+    const ssize_t length = readlinkat(folder, name.c_str(), buffer.data(), buffer.size());
+    if (length < 0) {
+      error = errno;
+      return std::nullopt;
+    }
+    if (static_cast<std::size_t>(length) < buffer.size()) {
+      return std::string(buffer.data(), static_cast<std::size_t>(length));
+    }
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+// The names along `path`, without empty ones and ".", which lead nowhere.
+void push_names(std::deque<std::string>& names, std::string_view path) {
+  std::vector<std::string> found;
+  for (std::size_t at = 0; at <= path.size();) {
+    const std::size_t end = std::min(path.find('/', at), path.size());
+    const std::string_view name = path.substr(at, end - at);
+    if (!name.empty() && name != ".") found.emplace_back(name);
+    at = end + 1;
+  }
+  names.insert(names.begin(), found.begin(), found.end());
+}
+
+// The kernel's protected_symlinks rule, and stricter: a link is followed only when this user or
+// root made it, and in a folder that everyone may write and whose sticky bit keeps each user's
+// names their own, only when the link's owner is this user or the folder's.
+bool may_follow(int folder, const struct stat& link) {
+  struct stat where {};
+  if (fstat(folder, &where) != 0) return false;
+  const uid_t me = geteuid();
+  if (link.st_uid != me && link.st_uid != 0) return false;
+  const bool shared = (where.st_mode & S_ISVTX) != 0 && (where.st_mode & S_IWOTH) != 0;
+  return !shared || link.st_uid == me || link.st_uid == where.st_uid;
+}
+
+// As many links as the kernel follows in one path.
+constexpr int kMostLinks = 40;
+
+std::string joined(const std::string& path, const std::string& name) {
+  return path.empty() || path.ends_with('/') ? path + name : path + "/" + name;
+}
+
+// Opens the folder that `path` names, one name at a time from / or the current folder, each
+// without following a link, so that only links may_follow allows are followed.
+FileWriter::Opened walk_to_folder(const std::string& path, FolderLink last_link) {
+  std::string walked = path.starts_with('/') ? "/" : "";
+  int at = open(walked.empty() ? "." : "/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (at < 0) return {-1, errno};
+  std::deque<std::string> names;
+  push_names(names, path);
+  int links = 0;
+  auto fail = [&](int error, std::string link = {}) {
+    ::close(at);
+    return FileWriter::Opened{-1, error, std::move(link)};
+  };
+  while (!names.empty()) {
+    const std::string name = std::move(names.front());
+    names.pop_front();
+    const int next = openat(at, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (next >= 0) {
+      ::close(at);
+      at = next;
+      walked = joined(walked, name);
+      continue;
+    }
+    const int error = errno;
+    // The link itself is opened, so that its owner and its target are read from one and the
+    // same link, though another may take its name meanwhile.
+    const int link = error == ENOTDIR || error == ELOOP
+                         ? openat(at, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC)
+                         : -1;
+    struct stat status {};
+    const bool is_link = link >= 0 && fstat(link, &status) == 0 && S_ISLNK(status.st_mode);
+    const bool allowed = is_link && may_follow(at, status);
+    int read_error = 0;
+    const std::optional<std::string> target =
+        allowed ? read_link(link, "", read_error) : std::nullopt;
+    if (link >= 0) ::close(link);
+    if (!is_link) return fail(error);
+    if (names.empty() && last_link == FolderLink::refuse) return fail(ELOOP);
+    if (!allowed) return fail(ELOOP, joined(walked, name));
+    if (!target) return fail(read_error);
+    if (++links > kMostLinks) return fail(ELOOP);
+    push_names(names, *target);
+    if (target->starts_with('/')) {
+      ::close(at);
+      at = open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+      if (at < 0) return {-1, errno};
+      walked = "/";
+    }
+  }
+  // A folder that may be written but not read can still hold new files; it cannot be flushed.
+  const int folder = openat(at, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0 && errno == EACCES) return {at};
+  if (folder < 0) return fail(errno);
+  ::close(at);
+  return {folder};
+}
+
 }  // namespace
 
 bool is_temporary_name(std::string_view name) {
@@ -84,7 +190,18 @@ bool is_temporary_name(std::string_view name) {
 }
 
 int PosixFileWriter::make_folder(const std::string& path) {
-  return result_of(mkdir(path.c_str(), 0777));
+  // Made in its parent, reached as open_folder reaches a folder.
+  std::string folder = path;
+  while (folder.size() > 1 && folder.ends_with('/')) folder.pop_back();
+  const std::size_t slash = folder.rfind('/');
+  const std::string name = slash == std::string::npos ? folder : folder.substr(slash + 1);
+  const std::string parent = slash == std::string::npos ? "." : folder.substr(0, slash + 1);
+  if (name.empty() || name == "." || name == "..") return EEXIST;  // "/" and the like
+  const Opened opened = walk_to_folder(parent, FolderLink::follow);
+  if (opened.error != 0) return opened.error;
+  const int made = result_of(mkdirat(opened.handle, name.c_str(), 0777));
+  ::close(opened.handle);
+  return made;
 }
 
 std::optional<FileStatus> PosixFileWriter::status_at(Handle folder, const std::string& name,
@@ -126,18 +243,7 @@ std::vector<std::string> PosixFileWriter::names_in(Handle folder, std::string_vi
 
 std::optional<std::string> PosixFileWriter::link_target(Handle folder, const std::string& name,
                                                         int& error) {
-  std::vector<char> buffer(256);
-  for (;;) {
-    const ssize_t length = readlinkat(folder, name.c_str(), buffer.data(), buffer.size());
-    if (length < 0) {
-      error = errno;
-      return std::nullopt;
-    }
-    if (static_cast<std::size_t>(length) < buffer.size()) {
-      return std::string(buffer.data(), static_cast<std::size_t>(length));
-    }
-    buffer.resize(buffer.size() * 2);
-  }
+  return read_link(folder, name, error);
 }
 
 FileAttributes PosixFileWriter::new_file_attributes() {
@@ -147,21 +253,7 @@ FileAttributes PosixFileWriter::new_file_attributes() {
 }
 
 FileWriter::Opened PosixFileWriter::open_folder(const std::string& path, FolderLink link) {
-  const int no_link = link == FolderLink::refuse ? O_NOFOLLOW : 0;
-  int descriptor = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | no_link);
-  // A folder that may be written but not read can still hold new files; it cannot be flushed.
-  if (descriptor < 0 && errno == EACCES) {
-    descriptor = open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC | no_link);
-  }
-  if (descriptor >= 0) return {descriptor};
-  const int error = errno;
-  // A link to a folder fails as "not a folder" when it may not be followed.
-  struct stat status {};
-  if (error == ENOTDIR && no_link != 0 && lstat(path.c_str(), &status) == 0 &&
-      S_ISLNK(status.st_mode)) {
-    return {-1, ELOOP};
-  }
-  return {-1, error};
+  return walk_to_folder(path, link);
 }
 
 FileWriter::Opened PosixFileWriter::open_file(Handle folder, const std::string& name) {
@@ -177,9 +269,16 @@ ReadResult PosixFileWriter::read(Handle file, ReadSink& sink) {
   return PosixFileServices().read_leased_file(file, sink);
 }
 
-FileWriter::Lease PosixFileWriter::lease(Handle file) {
+FileWriter::Lease PosixFileWriter::lease(Handle file, int& error) {
   if (!leased_.contains(file)) return Lease::none;
-  return read_lease_unbroken(file) ? Lease::held : Lease::broken;
+  // A writer's open counts the file as open for writing before it breaks the lease, so taking
+  // the lease again fails (EAGAIN) for a writer that is still on its way to the lease as well.
+  const int held = fcntl(file, F_GETLEASE);
+  if (held >= 0 && held != F_RDLCK) return Lease::broken;
+  if (held >= 0 && fcntl(file, F_SETLEASE, F_RDLCK) == 0) return Lease::held;
+  if (held >= 0 && errno == EAGAIN) return Lease::broken;
+  error = errno;
+  return Lease::unknown;
 }
 
 void PosixFileWriter::release_lease(Handle file) {
@@ -265,8 +364,47 @@ int PosixFileWriter::place(Handle folder, const std::string& from, const std::st
   if (renameat2(folder, from.c_str(), folder, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
   if (errno != EINVAL && errno != ENOSYS) return errno;
   // A file system without RENAME_NOREPLACE: a hard link fails just as well on a taken name.
-  if (linkat(folder, from.c_str(), folder, to.c_str(), 0) != 0) return errno;
+  if (linkat(folder, from.c_str(), folder, to.c_str(), 0) == 0) {
+    return result_of(unlinkat(folder, from.c_str(), 0));
+  }
+  // Nor hard links (EPERM, as some FUSE file systems answer): an exclusive create of `to`.
+  if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS) return errno;
+  if (const int error = copy_to_free_name(folder, from, to)) return error;
   return result_of(unlinkat(folder, from.c_str(), 0));
+}
+
+int PosixFileWriter::copy_to_free_name(Handle folder, const std::string& from,
+                                       const std::string& to) {
+  const Opened source = open_file(folder, from);
+  if (source.error != 0) return source.error;
+  int error = 0;
+  const std::optional<FileStatus> status = this->status(source.handle, error);
+  const int copy = status ? openat(folder, to.c_str(),
+                                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600)
+                          : -1;
+  if (status && copy < 0) error = errno;
+  if (copy >= 0) error = copy_file(source.handle, copy, status->attributes);
+  ::close(source.handle);
+  if (copy >= 0 && ::close(copy) != 0 && error == 0) error = errno;
+  if (copy >= 0 && error != 0) unlinkat(folder, to.c_str(), 0);
+  return error;
+}
+
+int PosixFileWriter::copy_file(Handle from, Handle to, const FileAttributes& attributes) {
+  std::vector<char> piece(1 << 16);
+  for (;;) {
+    const ssize_t count = ::read(from, piece.data(), piece.size());
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) return errno;
+    if (count == 0) break;
+    if (const int error = write(to, {piece.data(), static_cast<std::size_t>(count)})) {
+      return error;
+    }
+  }
+  if (const int error = keep_owner(to, attributes)) return error;
+  if (const int error = keep_attributes(to, attributes)) return error;
+  if (const int error = copy_extended_attributes(from, to)) return error;
+  return sync_file(to);
 }
 
 int PosixFileWriter::exchange(Handle folder, const std::string& first, const std::string& second) {

@@ -58,11 +58,21 @@ constexpr WordsFor<WriteFailure> kWriteFailures[] = {
       "无法保留文件的扩展属性（访问控制列表）："}},
     {WriteFailure::sync_folder,
      {"cannot flush the folder to the disk after writing ", "写入后无法把文件夹写到磁盘上："}},
+    {WriteFailure::sync_backup,
+     {"cannot flush the folder to the disk after writing the backup of ",
+      "写入备份后无法把文件夹写到磁盘上："}},
+    {WriteFailure::lease,
+     {"cannot tell whether another program is writing to ", "无法确定是否有另一个程序在写入："}},
+    {WriteFailure::remove_old,
+     {"cannot remove the old file after fixing ", "修复后无法删除原文件："}},
+    {WriteFailure::changed_kept_both,
+     {"another program may have written to the file while it was being fixed: ",
+      "修复期间可能有另一个程序写入了文件："}},
 };
 
 static_assert(one_row_per_value(kReadFailures, ReadResult::in_use));
 static_assert(one_row_per_value(kRefusals, DecodeRefusal::unknown));
-static_assert(one_row_per_value(kWriteFailures, WriteFailure::sync_folder));
+static_assert(one_row_per_value(kWriteFailures, WriteFailure::changed_kept_both));
 
 }  // namespace
 

@@ -206,14 +206,31 @@ std::string FolderToFix::free_backup_name(const std::string& name) {
   return backup_name(name, kBackupNames);
 }
 
-bool FolderToFix::holds_file_read(const HeldFile& file, const std::string& name, Renamed renamed) {
-  if (writer_.lease(file.handle) == FileWriter::Lease::broken) return false;
+WriteResult FolderToFix::check_holds_file_read(const HeldFile& file, const std::string& name,
+                                               Renamed renamed) {
   int error = 0;
+  const FileWriter::Lease lease = writer_.lease(file.handle, error);
+  if (lease == FileWriter::Lease::unknown) return {WriteFailure::lease, error};
+  if (lease == FileWriter::Lease::broken) return {WriteFailure::changed};
   const std::optional<FileStatus> now = writer_.status_at(opened_.handle, name, error);
-  if (!now || !now->regular) return false;
+  if (!now || !now->regular) return {WriteFailure::changed};
   FileIdentity expected = file.status.identity;
   if (renamed == Renamed::yes) expected.changed_ns = now->identity.changed_ns;
-  return now->identity == expected;
+  return now->identity == expected ? WriteResult{} : WriteResult{WriteFailure::changed};
+}
+
+std::optional<std::string> FolderToFix::claim_backup_name(const std::string& name, int& error) {
+  const FileWriter::Temporary claim = writer_.create_temporary(opened_.handle);
+  error = claim.error != 0 ? claim.error : writer_.close(claim.handle);
+  for (int number = 0; error == 0 && number < kBackupNames; ++number) {
+    const std::string backup = backup_name(name, number);
+    error = writer_.place(opened_.handle, claim.name, backup);
+    if (error == 0) return backup;
+    if (error == EEXIST) error = 0;
+  }
+  if (claim.error == 0) writer_.remove(opened_.handle, claim.name);
+  if (error == 0) error = EEXIST;
+  return std::nullopt;
 }
 
 WriteResult FolderToFix::keep_backup(const HeldFile& file) {
@@ -229,7 +246,7 @@ WriteResult FolderToFix::keep_backup(const HeldFile& file) {
     if (taken.failure == WriteFailure::exists) continue;
     if (!taken.ok()) return as_backup_failure(taken);
     if (const WriteResult synced = folder_write.sync(); !synced.ok()) {
-      return {WriteFailure::backup, synced.error};
+      return {WriteFailure::sync_backup, synced.error, name};
     }
     return {WriteFailure::none, 0, name};
   }
@@ -249,7 +266,9 @@ WriteResult FolderToFix::replace_while_leased(const HeldFile& file, std::string_
   if (file.result != ReadResult::complete || !file.status.regular) {
     return {WriteFailure::not_found, ENOENT};
   }
-  if (!holds_file_read(file, file.name(), Renamed::no)) return {WriteFailure::changed};
+  if (WriteResult held = check_holds_file_read(file, file.name(), Renamed::no); !held.ok()) {
+    return held;
+  }
   WriteResult kept;
   if (backup == Backup::keep) {
     kept = keep_backup(file);
@@ -263,11 +282,12 @@ WriteResult FolderToFix::replace_while_leased(const HeldFile& file, std::string_
     remove_left_overs(writer_, opened_.handle, temporary);
   }
   // Checked again just before the new file takes the name: what was read is what is replaced.
-  if (result.ok() && !holds_file_read(file, file.name(), Renamed::no)) {
+  if (result.ok()) result = check_holds_file_read(file, file.name(), Renamed::no);
+  if (result.ok()) {
+    result = take_name(file, temporary);
+  } else if (!temporary.empty()) {
     writer_.remove(opened_.handle, temporary);
-    result = {WriteFailure::changed};
   }
-  if (result.ok()) result = take_name(file, temporary);
   if (result.ok() || !result.file_unchanged()) {
     result.backup = kept.backup;
   } else if (!kept.backup.empty()) {
@@ -282,11 +302,7 @@ WriteResult FolderToFix::take_name(const HeldFile& file, const std::string& temp
   const std::optional<FileStatus> made = writer_.status_at(opened_.handle, temporary, error);
   if (made) error = writer_.exchange(opened_.handle, temporary, file.name());
   if (error == EINVAL || error == ENOSYS || error == EOPNOTSUPP) {
-    // A file system that cannot exchange names (NFS, FAT): a plain rename, after the last look
-    // above. A program that opens the file between that look and the rename writes into the old
-    // file, and that write is lost.
-    const WriteResult renamed = folder_write.take_name(temporary, file.name(), Taking::replace);
-    return renamed.ok() ? folder_write.sync() : renamed;
+    return take_name_by_renames(file, temporary);
   }
   if (error != 0) {
     writer_.remove(opened_.handle, temporary);
@@ -294,8 +310,11 @@ WriteResult FolderToFix::take_name(const HeldFile& file, const std::string& temp
                            : WriteResult{WriteFailure::rename, error};
   }
   const WriteResult synced = folder_write.sync();
-  if (holds_file_read(file, temporary, Renamed::yes)) {
-    writer_.remove(opened_.handle, temporary);  // the old file
+  const WriteResult held = check_holds_file_read(file, temporary, Renamed::yes);
+  if (held.ok()) {
+    if (const int removed = writer_.remove(opened_.handle, temporary)) {  // the old file
+      return {WriteFailure::remove_old, removed, {}, temporary};
+    }
     return synced;
   }
   writer_.exchange(opened_.handle, temporary, file.name());
@@ -309,7 +328,45 @@ WriteResult FolderToFix::take_name(const HeldFile& file, const std::string& temp
   } else if (back) {
     folder_write.take_name(temporary, free_backup_name(file.name()), Taking::only_if_free);
   }
-  return {WriteFailure::changed};
+  return held;
+}
+
+WriteResult FolderToFix::take_name_by_renames(const HeldFile& file, const std::string& temporary) {
+  auto give_up = [&](WriteResult failed) {
+    writer_.remove(opened_.handle, temporary);
+    return failed;
+  };
+  int error = 0;
+  const std::optional<std::string> aside = claim_backup_name(file.name(), error);
+  if (!aside) return give_up({WriteFailure::rename, error});
+  // The last look, just before the rename.
+  WriteResult held = check_holds_file_read(file, file.name(), Renamed::no);
+  if (held.ok()) error = writer_.replace(opened_.handle, file.name(), *aside);
+  if (!held.ok() || error != 0) {
+    writer_.remove(opened_.handle, *aside);
+    return give_up(!held.ok() ? held : WriteResult{WriteFailure::rename, error});
+  }
+  // Another program may have saved a file under the name just before the rename.
+  held = check_holds_file_read(file, *aside, Renamed::yes);
+  if (!held.ok()) return give_up(put_back(file, *aside, held));
+  error = writer_.place(opened_.handle, temporary, file.name());
+  if (error == EEXIST) return give_up({WriteFailure::changed, 0, {}, *aside});
+  if (error != 0) return give_up(put_back(file, *aside, {WriteFailure::rename, error}));
+  FolderWrite folder_write(writer_, opened_.handle);
+  const WriteResult synced = folder_write.sync();
+  // A program that opened the old file before it moved writes into it under the backup name.
+  held = check_holds_file_read(file, *aside, Renamed::yes);
+  if (!held.ok()) return {WriteFailure::changed_kept_both, held.error, {}, *aside};
+  if (const int removed = writer_.remove(opened_.handle, *aside)) {
+    return {WriteFailure::remove_old, removed, {}, *aside};
+  }
+  return synced;
+}
+
+WriteResult FolderToFix::put_back(const HeldFile& file, const std::string& aside,
+                                  WriteResult failed) {
+  if (writer_.place(opened_.handle, aside, file.name()) != 0) failed.left = aside;
+  return failed;
 }
 
 WriteResult create_file(FileWriter& writer, const std::string& path, std::string_view bytes,

@@ -35,15 +35,24 @@ enum class WriteFailure {
   owner,        // the new file could not get the old one's owner and group
   attributes,   // the new file could not get the old one's extended attributes
   sync_folder,  // the file is in place, but its folder could not be flushed to the disk
+  sync_backup,  // the backup is made, but its folder could not be flushed; the file is as it was
+  lease,        // whether another program began to write to the file could not be told
+  remove_old,   // the file is in place, but the old one could not be removed from `left`
+  changed_kept_both,  // the file is in place, but another program may have written to the old
+                      // one meanwhile, which is kept as `left`
 };
 
 struct WriteResult {
   WriteFailure failure{WriteFailure::none};
   int error{};           // the errno of the failed step
   std::string backup{};  // the name the backup took in the file's folder; empty without one
+  std::string left{};    // another name in the folder left holding the old file, if any
   bool ok() const { return failure == WriteFailure::none; }
   // True unless the new content took the file's name before the failure.
-  bool file_unchanged() const { return failure != WriteFailure::sync_folder; }
+  bool file_unchanged() const {
+    return failure != WriteFailure::sync_folder && failure != WriteFailure::remove_old &&
+           failure != WriteFailure::changed_kept_both;
+  }
 };
 
 enum class Backup { keep, none };
@@ -89,7 +98,8 @@ class HeldFile final {
   std::string name_;
 };
 
-// A folder opened once, a link at the end of its path refused (error() is then ELOOP), in which
+// A folder opened once, a link at the end of its path refused (error() is then ELOOP), and one on
+// the way that another user may have made (refused_link() names it), in which
 // files are read and replaced by their plain names.
 class FolderToFix final {
  public:
@@ -99,6 +109,8 @@ class FolderToFix final {
   FolderToFix& operator=(const FolderToFix&) = delete;
 
   int error() const { return opened_.error; }
+  // The link on the way to the folder that was not followed (see FileWriter::open_folder).
+  const std::string& refused_link() const { return opened_.refused_link; }
   HeldFile read(const std::string& name);
   // The name a backup of `name` would take now: NAME.bak, else NAME.bak.1, NAME.bak.2, ...
   std::string free_backup_name(const std::string& name);
@@ -112,8 +124,9 @@ class FolderToFix final {
   enum class Renamed { no, yes };
   // Whether `name` holds the file read, unchanged since: its lease (where one was granted) is
   // unbroken, and its identity is the same, but for the status change time when the file has
-  // been renamed since, which a rename sets.
-  bool holds_file_read(const HeldFile& file, const std::string& name, Renamed renamed);
+  // been renamed since, which a rename sets. Fails as `changed`, or as `lease` when the system
+  // cannot tell.
+  WriteResult check_holds_file_read(const HeldFile& file, const std::string& name, Renamed renamed);
   WriteResult replace_while_leased(const HeldFile& file, std::string_view new_bytes, Backup backup);
   // The new file, at `temporary`, takes the name of `file` by exchanging names with it in one
   // step; then the old file is looked at under the temporary name. When another program has
@@ -122,6 +135,19 @@ class FolderToFix final {
   // opens the new file, so no write goes into the old file after that last look. The one open
   // not seen is one still looking up the name inside the system, at the instant of the exchange.
   WriteResult take_name(const HeldFile& file, const std::string& temporary);
+  // Where names cannot be exchanged (NFS, FAT, NTFS through FUSE): the old file first moves to a
+  // backup name of its own, then the new file takes the free name, and the old file is looked at
+  // again under the backup name. A program that saved a file under the name meanwhile keeps it
+  // there; one that began to write to the old file keeps what it writes under the backup name;
+  // either way the result says so. A crash between the renames leaves the old file under the
+  // backup name.
+  WriteResult take_name_by_renames(const HeldFile& file, const std::string& temporary);
+  // The old file, moved to `aside`, takes its name again after `failed`; where another file took
+  // the name meanwhile it stays at `aside`, which the result names.
+  WriteResult put_back(const HeldFile& file, const std::string& aside, WriteResult failed);
+  // A free backup name of `name`, taken by an empty file of this writer's own, so that a rename
+  // to it replaces nothing of anyone else's.
+  std::optional<std::string> claim_backup_name(const std::string& name, int& error);
   WriteResult keep_backup(const HeldFile& file);
 
   FileWriter& writer_;

@@ -25,6 +25,12 @@ std::string path_problem_text(PathProblem problem, Language l) {
     case PathProblem::link_not_fixed:
       return say(l, "a symbolic link, which --fix does not follow: name the folder it points to",
                  "这是符号链接，--fix 不跟随链接：请直接指定它指向的文件夹");
+    case PathProblem::link_of_another_user:
+      return say(l,
+                 "a symbolic link on the way to the folder that another user may have made, which "
+                 "--fix does not follow: name the folder it points to",
+                 "这是通往文件夹路上的符号链接，可能由另一个用户建立，--fix "
+                 "不跟随它：请直接指定它指向的文件夹");
     case PathProblem::no_question_files:
       return say(l, "no question files (*.txt) in this folder: the quiz has no question to show",
                  "这个文件夹里没有题目文件（*.txt）：测验没有题目可出");
@@ -156,6 +162,44 @@ std::string fixed_label(FixMode mode, Language l) {
   return mode == FixMode::dry_run ? say(l, "would fix:", "将修复：") : say(l, "fixed:", "已修复：");
 }
 
+namespace {
+
+// After a failed write: what the file holds now, and every other file the write left.
+std::string what_was_left_text(const question_files::WriteResult& write, const std::string& path,
+                               Language l) {
+  using question_files::WriteFailure;
+  const std::string left = escaped(question_files::beside(path, write.left));
+  std::string text;
+  if (write.failure == WriteFailure::changed || write.failure == WriteFailure::lease) {
+    text = say(l, "; nothing was written", "；没有写入任何内容");
+    if (!write.left.empty()) {
+      text += say(l, "; the file as it was read is kept as ", "；读取时的原文件保存为 ") + left;
+    }
+  } else if (write.failure == WriteFailure::remove_old) {
+    text = say(l, "; the fixed file is in place; the old file is left as ",
+               "；修复后的文件已就位；原文件留在 ") +
+           left;
+  } else if (write.failure == WriteFailure::changed_kept_both) {
+    text = say(l,
+               "; the fixed file is in place; the old file, with whatever was written to it, "
+               "is kept as ",
+               "；修复后的文件已就位；原文件（连同写入的内容）保存为 ") +
+           left;
+  } else if (write.file_unchanged()) {
+    text = say(l, "; the file is as it was", "；文件保持原样");
+  } else {
+    text = say(l, "; the fixed file is in place, but may not outlast a crash",
+               "；修复后的文件已就位，但系统崩溃后可能丢失");
+  }
+  if (!write.backup.empty()) {
+    text += say(l, "; the backup is left as ", "；备份留在 ") +
+            escaped(question_files::beside(path, write.backup));
+  }
+  return text;
+}
+
+}  // namespace
+
 std::string fix_outcome_text(const FixOutcome& outcome, const std::string& path, Language l) {
   const Repair& repair = outcome.repair;
   if (outcome.link_target) {
@@ -168,15 +212,8 @@ std::string fix_outcome_text(const FixOutcome& outcome, const std::string& path,
     return say(l, "cannot fix: ", "无法修复：") + refusal_reason(repair.decoded.refusal, l);
   }
   if (!outcome.write.ok()) {
-    if (outcome.write.failure == question_files::WriteFailure::changed) {
-      return say(l, "cannot fix: ", "无法修复：") + write_failure_text(outcome.write, path, l) +
-             say(l, "; nothing was written", "；没有写入任何内容");
-    }
     return say(l, "cannot fix: ", "无法修复：") + write_failure_text(outcome.write, path, l) +
-           (outcome.write.file_unchanged()
-                ? say(l, "; the file is as it was", "；文件保持原样")
-                : say(l, "; the fixed file is in place, but may not outlast a crash",
-                      "；修复后的文件已就位，但系统崩溃后可能丢失"));
+           what_was_left_text(outcome.write, path, l);
   }
   std::vector<std::string> changes;
   if (repair.decoded.from != SourceEncoding::utf8) {

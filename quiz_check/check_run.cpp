@@ -65,7 +65,7 @@ class PathChecker final {
   // folder swapped for another meanwhile cannot lead the fix elsewhere.
   void fix_folder(const std::string& folder, const std::vector<std::string>& names) {
     FolderToFix opened(writer_, folder);
-    if (opened.error() != 0) return folder_problem(folder, opened.error(), true);
+    if (opened.error() != 0) return folder_problem(folder, opened, true);
     for (const std::string& name : names) {
       fix(opened, question_files::join_path(folder, name), opened.read(name), true);
     }
@@ -74,7 +74,7 @@ class PathChecker final {
   void fix_named_file(const std::string& path) {
     const question_files::PlaceOfFile place = question_files::place_of(path);
     FolderToFix opened(writer_, place.folder);
-    if (opened.error() != 0) return folder_problem(path, opened.error(), false);
+    if (opened.error() != 0) return folder_problem(path, opened, false);
     const HeldFile held = opened.read(place.name);
     if (held.result == ReadResult::missing) return problem(path, PathProblem::missing);
     if (held.result == ReadResult::cannot_open && !held.link_target) {
@@ -83,8 +83,11 @@ class PathChecker final {
     fix(opened, path, held, is_question_file_name(place.name));
   }
 
-  void folder_problem(const std::string& path, int error, bool is_folder) {
-    if (error == ELOOP) return problem(path, PathProblem::link_not_fixed);
+  void folder_problem(const std::string& path, const FolderToFix& opened, bool is_folder) {
+    if (!opened.refused_link().empty()) {
+      return problem(opened.refused_link(), PathProblem::link_of_another_user);
+    }
+    if (opened.error() == ELOOP) return problem(path, PathProblem::link_not_fixed);
     return problem(path,
                    is_folder ? PathProblem::cannot_open_folder : PathProblem::cannot_open_file);
   }

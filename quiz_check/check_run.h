@@ -35,6 +35,9 @@ enum class PathProblem {
   cannot_open_file,    // exit status 2
   no_question_files,   // a folder without question files: the quiz has nothing to show
   link_not_fixed,      // with --fix, a folder named through a symbolic link; exit status 2
+  // With --fix, the path itself is the symbolic link, on the way to the folder, whose owner is
+  // neither the user nor root; exit status 2.
+  link_of_another_user,
 };
 
 class Reporter {

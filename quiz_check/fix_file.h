@@ -32,9 +32,12 @@ struct FixOutcome {
 
   // Something was to be changed, but the change was not made (or, for a dry run, could not be).
   bool failed() const { return link_target || repair.refused() || !write.ok(); }
-  // The bytes the file holds after the fix (for a dry run: would hold).
+  // The bytes the file holds after the fix (for a dry run: would hold): the repaired ones also
+  // after a failure that came once they had taken the file's name.
   const Bytes& result(const Bytes& before) const {
-    return !failed() && repair.changes_anything() ? repair.repaired : before;
+    const bool in_place =
+        !failed() || (!link_target && !repair.refused() && !write.file_unchanged());
+    return in_place && repair.changes_anything() ? repair.repaired : before;
   }
 };
 

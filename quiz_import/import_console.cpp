@@ -471,4 +471,16 @@ std::string folder_error_text(const std::string& folder, FolderStep step, int er
          std::strerror(error) + "\n";
 }
 
+std::string refused_link_text(const std::string& folder, const std::string& link, Language l) {
+  return say(l, "quiz-import: cannot open the folder ", "quiz-import：无法打开文件夹 ") +
+         escaped(folder) +
+         say(l,
+             ": the symbolic link " + escaped(link) +
+                 " on the way may have been made by another user, and is not followed; name "
+                 "the folder it points to",
+             "：路上的符号链接 " + escaped(link) +
+                 " 可能由另一个用户建立，不跟随它；请直接指定它指向的文件夹") +
+         "\n";
+}
+
 }  // namespace quiz::import

@@ -57,5 +57,8 @@ std::string not_a_folder_text(const std::string& folder, ListResult listed, Lang
 enum class FolderStep { make, open };
 std::string folder_error_text(const std::string& folder, FolderStep step, int error,
                               Language language);
+// The folder was not opened because the link `link` on its way may be another user's.
+std::string refused_link_text(const std::string& folder, const std::string& link,
+                              Language language);
 
 }  // namespace quiz::import

@@ -106,13 +106,18 @@ int run(int argc, char** argv, Language language) {
           : arguments.format.value_or(*format_of_input(arguments.input, input.bytes));
   if (arguments.mode == Mode::write) {
     const int error = writer.make_folder(folder);
+    // What is there already may still be unusable: a link to nowhere, or one on the way that
+    // is not followed, is said once, here, not once per question.
+    const FileWriter::Opened opened = writer.open_folder(folder, FolderLink::follow);
+    if (!opened.refused_link.empty()) {
+      std::cerr << refused_link_text(folder, opened.refused_link, language);
+      return kExitTrouble;
+    }
     if (error != 0 && error != EEXIST) {
+      if (opened.error == 0) writer.close(opened.handle);
       std::cerr << folder_error_text(folder, FolderStep::make, error, language);
       return kExitTrouble;
     }
-    // What is there already may still be unusable: a link to nowhere is said once, here, not
-    // once per question.
-    const FileWriter::Opened opened = writer.open_folder(folder, FolderLink::follow);
     if (opened.error != 0 && opened.error != ENOTDIR) {
       std::cerr << folder_error_text(folder, FolderStep::open, opened.error, language);
       return kExitTrouble;

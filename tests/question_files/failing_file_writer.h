@@ -27,6 +27,8 @@ enum class WriteStep {
   sync_file_system,
   close_file,
   rename,  // replace, place or exchange
+  remove,
+  lease,  // the look at the read lease; failing, it says the system cannot tell
 };
 
 class FailingFileWriter final : public FileWriter {
@@ -68,7 +70,11 @@ class FailingFileWriter final : public FileWriter {
     return real_.open_file(folder, name);
   }
   ReadResult read(Handle file, ReadSink& sink) override { return real_.read(file, sink); }
-  Lease lease(Handle file) override { return real_.lease(file); }
+  Lease lease(Handle file, int& error) override {
+    if (!failing(WriteStep::lease)) return real_.lease(file, error);
+    error = error_;
+    return Lease::unknown;
+  }
   void release_lease(Handle file) override { real_.release_lease(file); }
   Temporary create_temporary(Handle folder) override {
     if (failing(WriteStep::create_temporary)) return {-1, {}, error_};
@@ -114,7 +120,9 @@ class FailingFileWriter final : public FileWriter {
   int exchange(Handle folder, const std::string& first, const std::string& second) override {
     return failing(WriteStep::rename) ? error_ : real_.exchange(folder, first, second);
   }
-  int remove(Handle folder, const std::string& name) override { return real_.remove(folder, name); }
+  int remove(Handle folder, const std::string& name) override {
+    return failing(WriteStep::remove) ? error_ : real_.remove(folder, name);
+  }
 
  private:
   bool failing(WriteStep step) {

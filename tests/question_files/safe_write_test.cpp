@@ -2,11 +2,18 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -171,6 +178,122 @@ TEST(ReplaceFile, WhereNamesCannotBeExchangedARenameReplacesTheFile) {
     EXPECT_EQ(testing::file_bytes(path), "new");
     EXPECT_EQ(names_in(folder.path()), std::set<std::string>{"q.txt"});
   }
+}
+
+// A link on the way to the folder is followed only where its owner is the user or root, and in a
+// folder everyone may write with the sticky bit set (as /tmp), only where the link's owner is the
+// user or the folder's owner: else the folder is refused and the link named.
+TEST(ReplaceFile, FollowsALinkOnTheWayOnlyWhereItsOwnerIsTheUserOrRoot) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give links to other users";
+  constexpr uid_t kNobody = 65534;
+  constexpr uid_t kThirdUser = 4321;
+  struct Row {
+    const char* name;
+    uid_t link_owner;
+    uid_t folder_owner;
+    mode_t folder_mode;
+    bool as_nobody;
+    bool follows;
+  };
+  const Row rows[] = {
+      {"root's own link", 0, 0, 0755, false, true},
+      {"another user's link, for root", kNobody, kNobody, 0755, false, false},
+      {"root's link in a shared folder of root's", 0, 0, 01777, true, true},
+      {"root's link in a shared folder of a third user's", 0, kThirdUser, 01777, true, false},
+      {"the user's own link in a third user's shared folder", kNobody, kThirdUser, 01777, true,
+       true},
+      {"a third user's link, for nobody", kThirdUser, kThirdUser, 0755, true, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TempFolder folder;
+    ASSERT_EQ(chmod(folder.path().c_str(), 0755), 0);
+    fs::create_directories(folder.path() / "real" / "题库");
+    ASSERT_EQ(chmod((folder.path() / "real" / "题库").c_str(), 0777), 0);
+    const fs::path shared = folder.path() / "shared";
+    fs::create_directory(shared);
+    const fs::path link = shared / "课程";
+    fs::create_directory_symlink(folder.path() / "real", link);
+    ASSERT_EQ(lchown(link.c_str(), row.link_owner, row.link_owner), 0);
+    ASSERT_EQ(chown(shared.c_str(), row.folder_owner, row.folder_owner), 0);
+    ASSERT_EQ(chmod(shared.c_str(), row.folder_mode), 0);
+    const std::string path = link / "题库";
+    auto opens_as_expected = [&] {
+      const FolderToFix opened(writer, path);
+      if (row.follows) return opened.error() == 0 && opened.refused_link().empty();
+      return opened.error() == ELOOP && opened.refused_link() == link.string();
+    };
+    if (!row.as_nobody) {
+      EXPECT_TRUE(opens_as_expected());
+      continue;
+    }
+    const AsNobody outcome = testing::check_as_nobody(opens_as_expected);
+    if (outcome == AsNobody::cannot_drop_root) GTEST_SKIP() << "cannot become nobody";
+    EXPECT_EQ(outcome, AsNobody::passed);
+  }
+}
+
+// Runs `check` in a child process in which the system refuses every rename flag (EINVAL) and
+// every hard link (EPERM), as some FUSE file systems do.
+bool without_rename_flags_or_links(const std::function<bool()>& check) {
+#if defined(__x86_64__)
+  const pid_t child = fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_KILL_PROCESS),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_linkat, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_renameat2, 0, 3),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[4])),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, 0, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EINVAL),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    const sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+        prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0) {
+      _exit(2);
+    }
+    _exit(check() ? EXIT_SUCCESS : EXIT_FAILURE);
+  }
+  int status = 0;
+  return waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+         WEXITSTATUS(status) == EXIT_SUCCESS;
+#else
+  return check();
+#endif
+}
+
+// There a new file still never replaces one: it is created at its name only if none is there.
+TEST(SafeWrite, WithoutRenameFlagsOrHardLinksNothingIsReplacedButTheFileFixed) {
+  TempFolder folder;
+  const std::string fixed = folder.write("q.txt", "old");
+  ASSERT_EQ(chmod(fixed.c_str(), 0640), 0);
+  const std::string kept = folder.write("kept.txt", "the author's");
+  const std::string fresh = (folder.path() / "new.txt").string();
+  EXPECT_TRUE(without_rename_flags_or_links([&] {
+    BatchWrite batch(writer, folder.path(), Overwrite::no);
+    const bool batch_wrote = batch.stage("imported").ok() && batch.flush().ok() &&
+                             batch.place(0, "kept.txt").failure == WriteFailure::exists &&
+                             batch.place(0, "imported.txt").ok() && batch.finish().ok();
+    const WriteResult replaced = replace_in_place(writer, fixed, "new", Backup::keep);
+    return batch_wrote && replaced.ok() && replaced.backup == "q.txt.bak" &&
+           create_file(writer, fresh, "fresh", Overwrite::no).ok() &&
+           create_file(writer, kept, "other", Overwrite::no).failure == WriteFailure::exists;
+  }));
+  EXPECT_EQ(testing::file_bytes(fixed), "new");
+  EXPECT_EQ(testing::file_bytes(fixed + ".bak"), "old");
+  EXPECT_EQ(permission_bits(fixed), 0640u);
+  EXPECT_EQ(permission_bits(fixed + ".bak"), 0640u);
+  EXPECT_EQ(testing::file_bytes(kept), "the author's");
+  EXPECT_EQ(testing::file_bytes(fresh), "fresh");
+  EXPECT_EQ(testing::file_bytes((folder.path() / "imported.txt").string()), "imported");
+  EXPECT_EQ(names_in(folder.path()),
+            (std::set<std::string>{"q.txt", "q.txt.bak", "kept.txt", "new.txt", "imported.txt"}));
 }
 
 TEST(CreateFile, NeverOverwritesUnlessAsked) {

@@ -5,6 +5,7 @@
 // or loses access by a fix.
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -129,6 +130,70 @@ TEST(FixAttack, ALinkSwappedInForTheFileLeadsNowhere) {
   RecordProperty("attempts", attempts);
 }
 
+// A user who owns a folder higher up the path exchanges a folder there with a link to a root-only
+// folder, as fast as the kernel lets them, while root fixes the question folder below it again
+// and again: no fix reaches the root-only folder, and a refused one names the link.
+// QUIZ_SWAP_SECONDS lengthens the race.
+TEST(FixAttack, ALinkSwappedInHigherUpThePathLeadsNowhere) {
+  if (geteuid() != 0) GTEST_SKIP() << "the attack is on a fix run by root";
+  constexpr uid_t kNobody = 65534;
+  TempFolder base;
+  ASSERT_EQ(chmod(base.path().c_str(), 0755), 0);
+  const fs::path home = base.path() / "home";
+  const fs::path course = home / "课程";
+  const fs::path swap = home / "swap";
+  const std::string own = base.write("home/课程/题库/q.txt", kLf);
+  const std::string sentinel = base.write("secret/题库/q.txt", kSentinel);
+  ASSERT_EQ(chmod(sentinel.c_str(), 0600), 0);
+  ASSERT_EQ(chmod((base.path() / "secret").c_str(), 0700), 0);
+  for (const fs::path& path : {home, course, course / "题库", fs::path(own)}) {
+    ASSERT_EQ(chown(path.c_str(), kNobody, kNobody), 0);
+  }
+  fs::create_directory_symlink(base.path() / "secret", swap);
+  ASSERT_EQ(lchown(swap.c_str(), kNobody, kNobody), 0);
+
+  const pid_t swapper = fork();
+  ASSERT_GE(swapper, 0);
+  if (swapper == 0) {
+    if (setgroups(0, nullptr) != 0 || setresgid(kNobody, kNobody, kNobody) != 0 ||
+        setresuid(kNobody, kNobody, kNobody) != 0) {
+      _exit(EXIT_FAILURE);
+    }
+    for (;;) renameat2(AT_FDCWD, course.c_str(), AT_FDCWD, swap.c_str(), RENAME_EXCHANGE);
+  }
+  const char* seconds = std::getenv("QUIZ_SWAP_SECONDS");
+  const auto end = std::chrono::steady_clock::now() +
+                   std::chrono::seconds(seconds != nullptr ? std::atoi(seconds) : 3);
+  constexpr int kMostRuns = 2000;
+  int runs = 0;
+  int refused = 0;
+  bool misnamed = false;
+  while (runs < kMostRuns && std::chrono::steady_clock::now() < end) {
+    ++runs;
+    RecordingReporter reporter;
+    check_paths(kFiles, kWriter, {(course / "题库").string()}, "", reporter, FixMode::fix,
+                Backup::keep);
+    for (const auto& [path, problem] : reporter.problems) {
+      if (problem != PathProblem::link_of_another_user) continue;
+      ++refused;
+      misnamed = misnamed || path != course.string();
+    }
+    if (bytes_unless_link(sentinel) != kSentinel) break;
+  }
+  kill(swapper, SIGKILL);
+  int swapper_status = 0;
+  waitpid(swapper, &swapper_status, 0);
+  ASSERT_TRUE(WIFSIGNALED(swapper_status)) << "the swapper could not become nobody";
+  EXPECT_EQ(bytes_unless_link(sentinel), kSentinel);
+  EXPECT_EQ(mode_of(sentinel), 0600u);
+  EXPECT_EQ(folder_content(fs::path(sentinel).parent_path()).size(), 1u)
+      << "a file was made beside the sentinel";
+  EXPECT_GT(refused, 0) << "the race never met the link";
+  EXPECT_FALSE(misnamed) << "a refusal named another path than the link";
+  RecordProperty("runs", runs);
+  RecordProperty("refused", refused);
+}
+
 // Appends `line` to `file` from another process, as another program would, and returns that
 // process once it has appended, or once its open waits for the read lease that a fix holds on
 // the file: the system then tells the lease's holder, with SIGURG here.
@@ -200,6 +265,165 @@ TEST(FixAttack, AFileChangedAfterItWasReadIsNotReplaced) {
     EXPECT_EQ(folder_content(folder.path()),
               (std::map<std::string, std::string>{{"q.txt", row.bytes_after}}));
     EXPECT_EQ(bytes_unless_link(sentinel), kSentinel);
+  }
+}
+
+// What quiz-check prints first for one fix of `path`, and its exit status.
+std::pair<std::string, int> first_line_and_status(FileWriter& writer, const std::string& path,
+                                                  Backup backup) {
+  std::ostringstream out;
+  ConsoleReporter reporter(out, question_files::Language::english, Colour::off);
+  const Summary summary = check_paths(kFiles, writer, {path}, "", reporter, FixMode::fix, backup);
+  return {out.str().substr(0, out.str().find('\n')), exit_status(summary)};
+}
+
+// Where names cannot be exchanged, the old file moves to a backup name before the new file takes
+// the name. Another program that saves or writes at any moment of that keeps what it wrote, and
+// the fix says what happened and names what it left. `before` runs before the n-th rename: the
+// first is the exchange that fails, the second claims the backup name, the third moves the old
+// file aside, the fourth gives the new file the name.
+TEST(FixAttack, WhereNamesCannotBeExchangedNoSaveIsLost) {
+  constexpr int kMovingAside = 3;
+  constexpr int kTakingTheName = 4;
+  auto save_as_an_editor = [](const fs::path& file) {
+    std::ofstream(file.string() + ".saving", std::ios::binary) << "saved\n";
+    fs::rename(file.string() + ".saving", file);
+    return pid_t{0};
+  };
+  struct Row {
+    const char* name;
+    int before_rename;
+    std::function<pid_t(const fs::path& folder)> change;
+    std::string message;  // after "{path}: "
+    std::map<std::string, std::string> content;
+  };
+  const std::string fixed(kCrLf);
+  const std::string read(kLf);
+  const Row rows[] = {
+      {"nobody else", 0, nullptr, "fixed: made every line end CR LF", {{"q.txt", fixed}}},
+      {"an editor saving just before the old file moves",
+       kMovingAside,
+       [&](const fs::path& folder) { return save_as_an_editor(folder / "q.txt"); },
+       "error: cannot fix: the file changed while it was being fixed: {path}; nothing was written",
+       {{"q.txt", "saved\n"}}},
+      {"a line appended just before the old file moves",
+       kMovingAside,
+       [](const fs::path& folder) {
+         return append_from_another_process(folder / "q.txt", "appended\n");
+       },
+       "error: cannot fix: the file changed while it was being fixed: {path}; nothing was written",
+       {{"q.txt", read + "appended\n"}}},
+      {"an editor saving while the old file is aside",
+       kTakingTheName,
+       [&](const fs::path& folder) { return save_as_an_editor(folder / "q.txt"); },
+       "error: cannot fix: the file changed while it was being fixed: {path}; nothing was "
+       "written; the file as it was read is kept as {path}.bak",
+       {{"q.txt", "saved\n"}, {"q.txt.bak", read}}},
+      {"a program that opened the old file before it moved",
+       kTakingTheName,
+       [](const fs::path& folder) {
+         return append_from_another_process(folder / "q.txt.bak", "appended\n");
+       },
+       "error: cannot fix: another program may have written to the file while it was being "
+       "fixed: {path}; the fixed file is in place; the old file, with whatever was written to "
+       "it, is kept as {path}.bak",
+       {{"q.txt", fixed}, {"q.txt.bak", read + "appended\n"}}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TempFolder folder;
+    const std::string path = folder.write("q.txt", kLf);
+    FailingFileWriter writer;
+    writer.fail(WriteStep::rename, EINVAL);  // the exchange
+    int renames = 0;
+    pid_t changing = 0;
+    writer.before(WriteStep::rename, [&] {
+      if (++renames == row.before_rename) changing = row.change(folder.path());
+    });
+    std::string message = path + ": " + row.message;
+    for (std::size_t at; (at = message.find("{path}")) != std::string::npos;) {
+      message.replace(at, 6, path);
+    }
+    const auto [line, status] = first_line_and_status(writer, path, Backup::none);
+    EXPECT_EQ(line, message);
+    EXPECT_EQ(status, row.change ? question_files::kExitFaults : question_files::kExitClean);
+    if (changing > 0) waitpid(changing, nullptr, 0);
+    EXPECT_EQ(folder_content(folder.path()), row.content);
+  }
+}
+
+// A step that fails after something was written says what the folder holds now, and the run
+// fails.
+TEST(FixAttack, AFailureAfterAWriteNamesWhatItLeft) {
+  struct Row {
+    const char* name;
+    WriteStep step;
+    int occurrence;
+    Backup backup;
+    std::string message;                         // after "{path}: error: cannot fix: "
+    std::map<std::string, std::string> content;  // a temporary file's name as ".quiz-write-"
+  };
+  const std::string fixed(kCrLf);
+  const std::string read(kLf);
+  const Row rows[] = {
+      {"the folder not flushed after the backup",
+       WriteStep::sync_folder,
+       1,
+       Backup::keep,
+       "cannot flush the folder to the disk after writing the backup of {path}: Input/output "
+       "error; the file is as it was; the backup is left as {path}.bak",
+       {{"q.txt", read}, {"q.txt.bak", read}}},
+      {"the folder not flushed after the new file took the name",
+       WriteStep::sync_folder,
+       2,
+       Backup::keep,
+       "cannot flush the folder to the disk after writing {path}: Input/output error; the fixed "
+       "file is in place, but may not outlast a crash; the backup is left as {path}.bak",
+       {{"q.txt", fixed}, {"q.txt.bak", read}}},
+      {"the old file not removed",
+       WriteStep::remove,
+       1,
+       Backup::none,
+       "cannot remove the old file after fixing {path}: Input/output error; the fixed file is in "
+       "place; the old file is left as {folder}/.quiz-write-",
+       {{"q.txt", fixed}, {".quiz-write-", read}}},
+      {"the lease cannot be looked at",
+       WriteStep::lease,
+       1,
+       Backup::keep,
+       "cannot tell whether another program is writing to {path}: Input/output error; nothing "
+       "was written",
+       {{"q.txt", read}}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TempFolder folder;
+    const std::string path = folder.write("q.txt", kLf);
+    FailingFileWriter writer;
+    writer.fail(row.step, EIO, row.occurrence);
+    std::string message = path + ": error: cannot fix: " + row.message;
+    for (const auto& [mark, with] :
+         {std::pair<std::string, std::string>{"{path}", path}, {"{folder}", folder.path()}}) {
+      for (std::size_t at; (at = message.find(mark)) != std::string::npos;) {
+        message.replace(at, mark.size(), with);
+      }
+    }
+    std::ostringstream out;
+    ConsoleReporter reporter(out, question_files::Language::english, Colour::off);
+    const Summary summary =
+        check_paths(kFiles, writer, {path}, "", reporter, FixMode::fix, row.backup);
+    const std::string lines = out.str();
+    EXPECT_EQ(lines.substr(0, message.size()), message);
+    EXPECT_EQ(exit_status(summary), question_files::kExitFaults);
+    // The file is checked as it is now: once fixed, nothing is said of its old line ends.
+    EXPECT_EQ(lines.find("lines end in LF alone") == std::string::npos,
+              row.content.at("q.txt") == fixed)
+        << lines;
+    std::map<std::string, std::string> content;
+    for (const auto& [name, bytes] : folder_content(folder.path())) {
+      content[name.starts_with(".quiz-write-") ? ".quiz-write-" : name] = bytes;
+    }
+    EXPECT_EQ(content, row.content);
   }
 }
 

@@ -280,6 +280,30 @@ TEST(QuizImportProgram, AnswersHelpVersionAndInputsItCannotTake) {
   }
 }
 
+// Run by root, quiz-import makes no folder and writes no file through a link on the way that
+// another user may have made, and names the link.
+TEST(QuizImportProgram, FollowsNoLinkOfAnotherUserOnTheWayToItsFolder) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give a link to another user";
+  quiz::testing::TempFolder folder;
+  const std::string input = folder.write("in.csv", "Q?,a,b,c,d,A\n");
+  std::filesystem::create_directory(folder.path() / "root-only");
+  const std::filesystem::path link = folder.path() / "theirs";
+  std::filesystem::create_directory_symlink(folder.path() / "root-only", link);
+  constexpr uid_t kNobody = 65534;
+  ASSERT_EQ(lchown(link.c_str(), kNobody, kNobody), 0);
+  for (const char* into : {"题库", ""}) {
+    SCOPED_TRACE(into);
+    const std::string path = (link / into).string();
+    const ProgramRun result = run(QUIZ_IMPORT_EXECUTABLE, {"--into", path, input}, {"LANG=C"});
+    EXPECT_EQ(result.exit_status, 2);
+    EXPECT_EQ(result.err, "quiz-import: cannot open the folder " + path + ": the symbolic link " +
+                              link.string() +
+                              " on the way may have been made by another user, and is not "
+                              "followed; name the folder it points to\n");
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path() / "root-only"));
+  }
+}
+
 // Output lost to a full disk is a failure, said on the standard error, as GNU tools do.
 TEST(QuizCheckProgram, FailsWhenTheOutputCannotBeWritten) {
   if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "this machine has no /dev/full";
