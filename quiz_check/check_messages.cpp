@@ -21,7 +21,7 @@ std::string path_problem_text(PathProblem problem, Language l) {
     case PathProblem::cannot_open_folder:
       return say(l, "cannot open this folder", "无法打开这个文件夹");
     case PathProblem::cannot_read_folder:
-      return say(l, "reading this folder failed part-way: none of its files was checked",
+      return say(l, "reading this folder failed: none of its files was checked",
                  "读取这个文件夹时出错：其中的文件都没有检查");
     case PathProblem::cannot_open_file:
       return say(l, "cannot open this file", "无法打开这个文件");
