@@ -23,6 +23,7 @@ enum class ListResult {
   missing,       // nothing at the path (or a dangling link)
   not_a_folder,  // something else than a folder is there
   cannot_open,   // a folder that may not be read, or another failure
+  read_failed,   // opened, but reading its entries failed: what was read is not all it holds
 };
 
 struct FolderListing {
@@ -85,8 +86,14 @@ class FileServices {
   virtual void change_directory(const Path& folder) const = 0;
 };
 
+class PosixSystemCalls;
+
 class PosixFileServices : public FileServices {
  public:
+  // With the system's own calls, or with `calls` in their place (see system_calls_posix.h).
+  PosixFileServices();
+  explicit PosixFileServices(const PosixSystemCalls& calls);
+
   Path run_directory() const override;
   FolderListing list_question_files(const Path& folder) const override;
   ReadResult read_file(const Path& path, ReadSink& sink) const override;
@@ -96,18 +103,25 @@ class PosixFileServices : public FileServices {
   // itself, or without one where none was granted.
   ReadResult read_leased_file(int file, ReadSink& sink) const;
   void change_directory(const Path& folder) const override;
+
+ private:
+  const PosixSystemCalls* calls_;
 };
 
 // A read lease on a file opened read-only, where the system grants one: Linux does for the
 // file's owner (or a process with CAP_LEASE) on local file systems, and only while no process
 // has the file open for writing. While it is held, a program that opens the file for writing or
 // truncates it waits until the lease is released, or until the system's lease-break time passes.
+// A network share (NFS, SMB) refuses a lease as if the file were open for writing whenever its
+// server has not handed this machine the file, which says nothing of writers: there a refused
+// lease is `not_granted`, and the file is read as on any file system without leases.
 enum class ReadLease {
   held,
   in_use,       // refused: some process has the file open for writing
   not_granted,  // refused for another reason: another's file, a file system without leases
 };
 ReadLease take_read_lease(int file);
+ReadLease take_read_lease(int file, const PosixSystemCalls& calls);
 // Whether the lease taken on `file` is still unbroken: no process has begun to open the file for
 // writing since it was taken, not even one whose open still waits for the lease.
 bool read_lease_unbroken(int file);

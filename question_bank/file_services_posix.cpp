@@ -1,5 +1,6 @@
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "question_bank/file_services.h"
+#include "question_bank/system_calls_posix.h"
 
 namespace quiz {
 namespace {
@@ -46,7 +48,8 @@ bool is_regular_file(DIR* folder, const dirent& entry) {
 // a file system without leases) the file is read all the same.
 class LeaseForTheRead final {
  public:
-  explicit LeaseForTheRead(int file) : file_(file), taken_(take_read_lease(file)) {}
+  LeaseForTheRead(int file, const PosixSystemCalls& calls)
+      : file_(file), taken_(take_read_lease(file, calls)) {}
   LeaseForTheRead(const LeaseForTheRead&) = delete;
   LeaseForTheRead& operator=(const LeaseForTheRead&) = delete;
   ~LeaseForTheRead() {
@@ -81,17 +84,39 @@ ListResult list_failure(int error) {
   return ListResult::cannot_open;
 }
 
+// The network file systems whose servers decide a lease: NFS (version 4) and SMB refuse one with
+// EAGAIN whenever the server has not delegated the file to this machine, writer or none.
+bool on_network_share(int file, const PosixSystemCalls& calls) {
+  switch (static_cast<unsigned long>(calls.file_system_type(file))) {
+    case NFS_SUPER_MAGIC:
+    case SMB_SUPER_MAGIC:
+    case CIFS_SUPER_MAGIC:
+    case SMB2_SUPER_MAGIC:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
+
+PosixFileServices::PosixFileServices() : calls_(&system_calls()) {}
+
+PosixFileServices::PosixFileServices(const PosixSystemCalls& calls) : calls_(&calls) {}
 
 FolderListing PosixFileServices::list_question_files(const Path& folder) const {
   FolderListing listing;
   std::unique_ptr<DIR, FolderCloser> entries(opendir(folder.native().c_str()));
   if (!entries) return {list_failure(errno)};
-  while (const dirent* entry = readdir(entries.get())) {
+  int error = 0;
+  while (const dirent* entry = calls_->next_entry(entries.get(), error)) {
     if (is_question_file_name(entry->d_name) && is_regular_file(entries.get(), *entry)) {
       listing.names.append(Path{entry->d_name});
     }
   }
+  // The names read so far are not the folder's: given as they are, its other files would
+  // silently never be drawn or checked.
+  if (error != 0) return {ListResult::read_failed};
   return listing;
 }
 
@@ -104,7 +129,7 @@ ReadResult PosixFileServices::read_file(const Path& path, ReadSink& sink) const 
 }
 
 ReadResult PosixFileServices::read_open_file(int file, ReadSink& sink) const {
-  const LeaseForTheRead lease(file);
+  const LeaseForTheRead lease(file, *calls_);
   if (lease.taken() == ReadLease::in_use) return ReadResult::in_use;
   return read_leased_file(file, sink);
 }
@@ -132,16 +157,20 @@ ReadResult PosixFileServices::read_leased_file(int file, ReadSink& sink) const {
   return ReadResult::complete;
 }
 
-ReadLease take_read_lease(int file) {
+ReadLease take_read_lease(int file) { return take_read_lease(file, system_calls()); }
+
+ReadLease take_read_lease([[maybe_unused]] int file,
+                          [[maybe_unused]] const PosixSystemCalls& calls) {
 #ifdef F_SETLEASE
   // A writer that waits for the lease makes the system signal its holder, with SIGIO unless told
   // otherwise, and SIGIO ends a process that does not handle it. Holders look at the lease
   // instead (read_lease_unbroken) or release it soon anyway, so the notice goes to SIGURG, which
   // is ignored unless handled.
-  if (fcntl(file, F_SETSIG, SIGURG) == 0 && fcntl(file, F_SETLEASE, F_RDLCK) == 0) {
-    return ReadLease::held;
-  }
-  return errno == EAGAIN ? ReadLease::in_use : ReadLease::not_granted;
+  if (fcntl(file, F_SETSIG, SIGURG) != 0) return ReadLease::not_granted;
+  const int refusal = calls.set_lease(file, F_RDLCK);
+  if (refusal == 0) return ReadLease::held;
+  if (refusal != EAGAIN || on_network_share(file, calls)) return ReadLease::not_granted;
+  return ReadLease::in_use;
 #else
   return ReadLease::not_granted;
 #endif

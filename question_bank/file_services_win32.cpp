@@ -119,6 +119,9 @@ FolderListing Win32FileServices::list_question_files(const Path& folder) const {
       listing.names.append(Path{*name});
     }
   } while (FindNextFileW(search.get(), &entry));
+  // The names read so far are not the folder's: given as they are, its other files would
+  // silently never be drawn.
+  if (GetLastError() != ERROR_NO_MORE_FILES) return {ListResult::read_failed};
   return listing;
 }
 

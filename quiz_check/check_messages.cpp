@@ -20,6 +20,9 @@ std::string path_problem_text(PathProblem problem, Language l) {
       return say(l, "no such file or folder", "没有这个文件或文件夹");
     case PathProblem::cannot_open_folder:
       return say(l, "cannot open this folder", "无法打开这个文件夹");
+    case PathProblem::cannot_read_folder:
+      return say(l, "reading this folder failed: none of its files was checked",
+                 "读取这个文件夹时出错：其中的文件都没有检查");
     case PathProblem::cannot_open_file:
       return say(l, "cannot open this file", "无法打开这个文件");
     case PathProblem::link_not_fixed:
@@ -49,8 +52,8 @@ std::string summary_line(const Summary& summary, Language l) {
               " 个没有问题，" + n(summary.files_with_warnings) + " 个有警告，" +
               n(summary.files_with_errors) + " 个有错误");
   if (summary.paths_not_opened > 0) {
-    line += say(l, "; " + n(summary.paths_not_opened) + " could not be opened",
-                "；" + n(summary.paths_not_opened) + " 个路径无法打开");
+    line += say(l, "; " + n(summary.paths_not_opened) + " could not be opened or read",
+                "；" + n(summary.paths_not_opened) + " 个路径无法打开或读取");
   }
   if (summary.fix == FixMode::fix) {
     line += say(l, "; " + n(summary.files_fixed) + " fixed, ",
@@ -102,7 +105,7 @@ std::string help_text(Language l) {
              "  0  no file has an error\n"
              "  1  some file has an error (or could not be fixed), or a folder holds no question\n"
              "     file\n"
-             "  2  a folder or file cannot be opened, or the arguments are wrong\n"
+             "  2  a folder or file cannot be opened or read, or the arguments are wrong\n"
              "\n"
              "Examples:\n"
              "  quiz-check                        check the folder 文本 beside the quiz\n"
@@ -135,7 +138,7 @@ std::string help_text(Language l) {
              "退出状态：\n"
              "  0  没有文件有错误\n"
              "  1  有文件有错误（或无法修复），或文件夹里没有题目文件\n"
-             "  2  文件夹或文件无法打开，或参数有误\n"
+             "  2  文件夹或文件无法打开或读取，或参数有误\n"
              "\n"
              "示例：\n"
              "  quiz-check                      检查测验旁边的“文本”文件夹\n"

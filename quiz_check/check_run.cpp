@@ -34,6 +34,8 @@ class PathChecker final {
         return problem(path, PathProblem::missing);
       case ListResult::cannot_open:
         return problem(path, PathProblem::cannot_open_folder);
+      case ListResult::read_failed:
+        return problem(path, PathProblem::cannot_read_folder);
       case ListResult::not_a_folder:
         break;
     }

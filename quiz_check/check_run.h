@@ -32,6 +32,7 @@ Arguments parse_arguments(const std::vector<std::string>& arguments);
 enum class PathProblem {
   missing,             // exit status 2
   cannot_open_folder,  // exit status 2
+  cannot_read_folder,  // opened, but reading its names failed; none of it is checked; status 2
   cannot_open_file,    // exit status 2
   no_question_files,   // a folder without question files: the quiz has nothing to show
   link_not_fixed,      // with --fix, a folder named through a symbolic link; exit status 2
@@ -55,7 +56,7 @@ struct Summary {
   int files_fine{};
   int files_with_warnings{};  // warnings but no error
   int files_with_errors{};
-  int paths_not_opened{};  // folders and files that could not be opened
+  int paths_not_opened{};  // folders and files that could not be opened or read
   int folders_without_questions{};
   FixMode fix{FixMode::check_only};
   int files_fixed{};      // with --dry-run: that would be fixed

@@ -453,14 +453,21 @@ std::string unreadable_input_text(const std::string& input, ReadResult read, Lan
          question_files::read_failure_reason(read, l) + "\n";
 }
 
+namespace {
+
+std::string folder_refusal(ListResult listed, Language l) {
+  if (listed == ListResult::not_a_folder) return say(l, "it is not a folder", "它不是文件夹");
+  if (listed == ListResult::read_failed) {
+    return say(l, "reading the folder failed", "读取这个文件夹时出错");
+  }
+  return say(l, "the folder cannot be opened (no permission?)", "打不开这个文件夹（没有权限？）");
+}
+
+}  // namespace
+
 std::string not_a_folder_text(const std::string& folder, ListResult listed, Language l) {
   return say(l, "quiz-import: cannot write into ", "quiz-import：无法写入 ") + escaped(folder) +
-         ": " +
-         (listed == ListResult::not_a_folder
-              ? say(l, "it is not a folder", "它不是文件夹")
-              : say(l, "the folder cannot be opened (no permission?)",
-                    "打不开这个文件夹（没有权限？）")) +
-         "\n";
+         ": " + folder_refusal(listed, l) + "\n";
 }
 
 std::string folder_error_text(const std::string& folder, FolderStep step, int error, Language l) {

@@ -57,6 +57,37 @@ Text unusable_file_message(FileProblem problem, ReadResult read) {
   return row == std::end(kProblemMessages) ? Text{} : utf8_to_gb18030_lossy(row->message);
 }
 
+const Text kNoQuestionFileMessage =
+    "没有找到题目文件。请把题目文件（*.txt，UTF-8 编码）放进文件夹："_gb;
+
+// What a listing that failed means for the click; `loaded` when it did not fail.
+LoadResult folder_failure(ListResult listed) {
+  switch (listed) {
+    case ListResult::listed:
+      return LoadResult::loaded;
+    case ListResult::missing:
+    case ListResult::not_a_folder:
+      return LoadResult::no_folder;
+    case ListResult::cannot_open:
+    case ListResult::read_failed:
+      return LoadResult::folder_unreadable;
+  }
+  return LoadResult::no_folder;
+}
+
+// The first line of the warning about a question folder that could not be listed. A folder that
+// is there but cannot be read is never said to hold no question file: its files are still there.
+Text folder_failure_message(ListResult listed) {
+  switch (listed) {
+    case ListResult::cannot_open:
+      return "无法读取题目文件夹（无法打开）："_gb;
+    case ListResult::read_failed:
+      return "无法读取题目文件夹（读取时出错）："_gb;
+    default:
+      return kNoQuestionFileMessage;
+  }
+}
+
 // Appends the text of a question file to the load buffer. The text is released on return, so a
 // large file is not held twice while the fields are picked.
 QuestionText append_file_text(QuizControls& controls, QuestionText file) {
@@ -83,11 +114,14 @@ LoadOutcome load_question(QuizControls& controls, MessageBoxes& boxes, RandomSou
                           const FileServices& files) {
   const Path folder = question_folder(files.run_directory());
   const FolderListing listing = files.list_question_files(folder);
+  // Listed before anything changes, so the current question stays as it was.
+  if (const LoadResult result = folder_failure(listing.result); result != LoadResult::loaded) {
+    warn(boxes, folder_failure_message(listing.result), folder);
+    return {result};
+  }
   if (listing.names.empty()) {
-    // Listed before anything changes, so the current question stays as it was.
-    warn(boxes, "没有找到题目文件。请把题目文件（*.txt，UTF-8 编码）放进文件夹："_gb, folder);
-    return {listing.result == ListResult::listed ? LoadResult::no_question_file
-                                                 : LoadResult::no_folder};
+    warn(boxes, kNoQuestionFileMessage, folder);
+    return {LoadResult::no_question_file};
   }
   controls.set_content(Control::编辑框1, {});
   set_options(controls, ButtonState::enabled);

@@ -2,9 +2,9 @@
 // The start button's action. It lists the question folder afresh, draws one question file at
 // random, keeps that file's text in the load buffer (编辑框1) and fills the question record into
 // the window: the question on 按钮5, the options on 按钮1 to 按钮4, the answer hidden in 标签1.
-// A folder without question files, and a file that gives no question, are reported in a message
-// box instead of loading nothing. The action returns what it did, so that callers need not read
-// it back out of the window or the box.
+// A folder without question files or that cannot be read, and a file that gives no question, are
+// reported in a message box instead of loading nothing. The action returns what it did, so that
+// callers need not read it back out of the window or the box.
 
 #include "question_bank/file_services.h"
 #include "question_bank/question_file.h"
@@ -16,10 +16,12 @@
 namespace quiz {
 
 enum class LoadResult {
-  loaded,            // the drawn file's question is shown and the options are open
-  no_folder,         // the question folder is missing or cannot be listed; the window is unchanged
-  no_question_file,  // the folder holds no question file; the window is unchanged
-  file_unusable,     // the drawn file gives no question: the options are locked, a box says why
+  loaded,             // the drawn file's question is shown and the options are open
+  no_folder,          // no question folder is at its path; the window is unchanged
+  folder_unreadable,  // the question folder is there but cannot be opened or read to the end;
+                      // the window is unchanged
+  no_question_file,   // the folder holds no question file; the window is unchanged
+  file_unusable,      // the drawn file gives no question: the options are locked, a box says why
 };
 
 struct LoadOutcome {

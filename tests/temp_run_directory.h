@@ -2,7 +2,8 @@
 // The real file services over a temporary run directory; start-up really changes into it.
 // Only the run directory is moved, and `before_read` lets a test change the question folder
 // between the listing and the read, which no real folder can be made to do on cue. Every read
-// and listing is the program's own.
+// and listing is the program's own, made by the system's file services or by those given (the
+// program's own over system calls that fail on cue).
 
 #include <functional>
 #include <string>
@@ -16,6 +17,9 @@ namespace quiz::testing {
 
 class TempRunDirectory final : public FileServices {
  public:
+  TempRunDirectory() : system_(own_system_) {}
+  explicit TempRunDirectory(const FileServices& system) : system_(system) {}
+
   Path run_directory() const override { return Path{path_bytes(folder.path())}; }
   FolderListing list_question_files(const Path& folder) const override {
     return system_.list_question_files(folder);
@@ -37,7 +41,8 @@ class TempRunDirectory final : public FileServices {
   std::function<void(const std::string&)> before_read;
 
  private:
-  SystemFileServices system_;
+  SystemFileServices own_system_;
+  const FileServices& system_;
 };
 
 }  // namespace quiz::testing

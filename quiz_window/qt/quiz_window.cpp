@@ -51,7 +51,7 @@ constexpr ControlRow kControls[] = {
     {Control::编辑框20, Kind::unused_edit, {816, 72, 80, 20}, 3},
     {Control::列表框1, Kind::history, {371, 1, 397, 367}, 9},
 };
-constexpr int kTabCycleLength = 9;
+constexpr int kTabCycleLength = QuizWindow::kTabCycleLength;
 
 // Every control has exactly one row, and the Tab positions 1 to kTabCycleLength are each taken
 // once.
@@ -167,12 +167,17 @@ void QuizWindow::update_spoken_name(Control control) {
   shown->setAccessibleName(spoken_name(control, shown->shown_caption()));
 }
 
-void QuizWindow::set_tab_order() {
-  std::array<QWidget*, kTabCycleLength + 1> cycle{};  // by position; 0 stays unused
-  for (const ControlRow& row : kControls) cycle[row.tab_position] = widget(row.control);
-  for (int position = 2; position <= kTabCycleLength; ++position) {
-    setTabOrder(cycle[position - 1], cycle[position]);
+std::array<QWidget*, QuizWindow::kTabCycleLength> QuizWindow::tab_cycle() const {
+  std::array<QWidget*, kTabCycleLength> cycle{};
+  for (const ControlRow& row : kControls) {
+    if (row.tab_position > 0) cycle[row.tab_position - 1] = widget(row.control);
   }
+  return cycle;
+}
+
+void QuizWindow::set_tab_order() {
+  const std::array<QWidget*, kTabCycleLength> cycle = tab_cycle();
+  for (std::size_t i = 1; i < cycle.size(); ++i) setTabOrder(cycle[i - 1], cycle[i]);
 }
 
 CaptionButton* QuizWindow::button(Control control) const {
@@ -204,11 +209,24 @@ void QuizWindow::set_caption(Control control, const quiz::Text& caption) {
 }
 
 void QuizWindow::set_state(Control control, quiz::ButtonState state) {
-  if (CaptionButton* shown = button(control)) {
-    shown->setEnabled(state == quiz::ButtonState::enabled);
-  }
+  CaptionButton* shown = button(control);
+  if (shown == nullptr) return;
+  const bool had_focus = focusWidget() == shown;
+  shown->setEnabled(state == quiz::ButtonState::enabled);
+  // Qt hands the focus of a disabled control on to the next one in the Tab cycle, which after an
+  // answer is 按钮5, where Space does nothing. It goes to the first enabled control instead, as
+  // on Windows: 按钮_开始, so that Space loads the next question.
+  if (had_focus && !shown->isEnabled()) focus_first_enabled_control();
 }
 
+void QuizWindow::focus_first_enabled_control() {
+  for (QWidget* candidate : tab_cycle()) {
+    if (candidate->isEnabled()) {
+      candidate->setFocus(Qt::OtherFocusReason);
+      return;
+    }
+  }
+}
 const quiz::Text& QuizWindow::content(Control control) const {
   return control == Control::编辑框1 ? load_buffer()->content() : kNoText;
 }

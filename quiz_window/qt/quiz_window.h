@@ -26,6 +26,8 @@ class LoadBufferEdit;
 class QuizWindow final : public QWidget, public quiz::QuizControls {
  public:
   static constexpr QSize kOuterSize{778, 401};
+  // The controls that Tab visits: all but 标签1.
+  static constexpr int kTabCycleLength = 9;
 
   QuizWindow();
 
@@ -52,7 +54,12 @@ class QuizWindow final : public QWidget, public quiz::QuizControls {
  private:
   void create_controls();
   LoadBufferEdit* load_buffer() const;
+  // The widgets of the Tab cycle, in its order.
+  std::array<QWidget*, kTabCycleLength> tab_cycle() const;
   void set_tab_order();
+  // Gives the focus to the first enabled control of the Tab cycle, or, while the window is not
+  // active, makes it the control that gets the focus when the window is active again.
+  void focus_first_enabled_control();
   // Gives the push button of `control` the name a screen reader reads for it.
   void update_spoken_name(quiz::Control control);
   // Sizes the client area so that client and frame together make kOuterSize, and centres that

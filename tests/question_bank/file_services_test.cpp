@@ -14,9 +14,12 @@
 #include "tests/temp_folder.h"
 
 #ifndef _WIN32
+#include <fcntl.h>
+#include <linux/magic.h>
 #include <unistd.h>
 
 #include "tests/as_nobody.h"
+#include "tests/failing_system_calls.h"
 #endif
 
 namespace quiz {
@@ -83,6 +86,35 @@ TEST(FileServices, ListingSaysWhyThereIsNoFolder) {
     EXPECT_TRUE(listing.names.empty());
   }
 }
+
+#ifndef _WIN32
+// A folder whose reading fails part-way is not listed as the shorter folder it would seem: its
+// other files would never be drawn or checked, and nothing would say so.
+TEST(FileServices, AFolderReadOnlyInPartIsNotListed) {
+  TempFolder folder;
+  for (int i = 0; i < 40; ++i) folder.write("q" + std::to_string(i) + ".txt", "x");
+  struct Row {
+    const char* name;
+    int entries_read;
+    ListResult result;
+    std::size_t names;
+  };
+  const Row rows[] = {
+      {"fails at the first call", 0, ListResult::read_failed, 0},
+      {"fails after some entries", 12, ListResult::read_failed, 0},
+      {"would fail after more entries than it has", 43, ListResult::listed, 40},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    testing::FailingSystemCalls calls;
+    calls.fail_folder_reads(row.entries_read);
+    const FolderListing listing =
+        PosixFileServices(calls).list_question_files(Path{path_bytes(folder.path())});
+    EXPECT_EQ(listing.result, row.result);
+    EXPECT_EQ(names_of(listing).size(), row.names);
+  }
+}
+#endif
 
 // A complete read hands over every byte, in order, and says the size first.
 TEST(FileServices, ReadsFilesWhole) {
@@ -197,6 +229,46 @@ TEST(FileServices, AnotherOwnersFileOpenForWritingIsReadAsBefore) {
       testing::check_as_nobody([&path] { return file_bytes(path) == "问\r\n"; });
   if (outcome == testing::AsNobody::cannot_drop_root) GTEST_SKIP() << "cannot become nobody";
   EXPECT_EQ(outcome, testing::AsNobody::passed);
+}
+#endif
+
+#ifndef _WIN32
+// A network share refuses a read lease whenever its server has not handed the file to this
+// machine, writer or none, with the answer a local file system gives only while a writer has the
+// file open. There the refusal says nothing, and the file is read as where no lease is granted;
+// the authors' tools take their leases the same way.
+TEST(FileServices, ANetworkShareRefusingALeaseIsReadAllTheSame) {
+  TempFolder folder;
+  const std::string path = folder.write("q.txt", "问\r\n");
+  struct Row {
+    const char* name;
+    long file_system;
+    ReadLease lease;
+    ReadResult read;
+  };
+  const Row rows[] = {
+      {"NFS", NFS_SUPER_MAGIC, ReadLease::not_granted, ReadResult::complete},
+      {"SMB", SMB_SUPER_MAGIC, ReadLease::not_granted, ReadResult::complete},
+      {"SMB 2 and later", static_cast<long>(SMB2_SUPER_MAGIC), ReadLease::not_granted,
+       ReadResult::complete},
+      {"CIFS", static_cast<long>(CIFS_SUPER_MAGIC), ReadLease::not_granted, ReadResult::complete},
+      {"a local file system: a writer has the file", EXT4_SUPER_MAGIC, ReadLease::in_use,
+       ReadResult::in_use},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    testing::FailingSystemCalls calls;
+    calls.answer_as_file_system(row.file_system, EAGAIN);
+    const PosixFileServices files(calls);
+    WholeFileSink sink;
+    EXPECT_EQ(files.read_file(Path{path}, sink), row.read);
+    EXPECT_EQ(sink.bytes, row.read == ReadResult::complete ? "问\r\n" : "");
+    EXPECT_EQ(read_question_text(files, Path{path}).read, row.read);
+    const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(file, 0);
+    EXPECT_EQ(take_read_lease(file, calls), row.lease);
+    close(file);
+  }
 }
 #endif
 

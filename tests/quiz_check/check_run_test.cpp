@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "recording_reporter.h"
+#include "tests/failing_system_calls.h"
+#include "tests/temp_folder.h"
 
 namespace quiz::check {
 namespace {
@@ -77,7 +80,7 @@ TEST(CheckPaths, ChecksTheDefaultFolderOnlyWithoutPaths) {
 }
 
 TEST(CheckPaths, ReportsPathsThatCannotBeChecked) {
-  const std::string empty_folder = testing::TempDir() + "quiz_check_empty";
+  const std::string empty_folder = ::testing::TempDir() + "quiz_check_empty";
   std::filesystem::remove_all(empty_folder);
   std::filesystem::create_directory(empty_folder);
   struct Row {
@@ -101,6 +104,40 @@ TEST(CheckPaths, ReportsPathsThatCannotBeChecked) {
     EXPECT_EQ(exit_status(summary), row.exit_status);
   }
   std::filesystem::remove_all(empty_folder);
+}
+
+// A folder whose reading fails part-way is an error of the folder, checked or fixed: not one of
+// its files is checked or written, since the files read so far are not all it holds.
+TEST(CheckPaths, AFolderReadOnlyInPartIsAnErrorOfTheFolder) {
+  testing::TempFolder folder;
+  std::set<std::string> names;
+  for (int i = 0; i < 30; ++i) {
+    const std::string name = "q" + std::to_string(i) + ".txt";
+    folder.write(name, "问\n甲\n乙\n丙\n丁\n乙\n");  // --fix would make its line ends CR LF
+    names.insert(name);
+  }
+  const std::string path = folder.path().string();
+  for (int entries_read : {0, 9}) {
+    for (FixMode mode : {FixMode::check_only, FixMode::dry_run, FixMode::fix}) {
+      SCOPED_TRACE("entries read before the failure: " + std::to_string(entries_read) + ", mode " +
+                   std::to_string(static_cast<int>(mode)));
+      testing::FailingSystemCalls calls;
+      calls.fail_folder_reads(entries_read);
+      RecordingReporter reporter;
+      const Summary summary =
+          check_paths(PosixFileServices(calls), kWriter, {path}, "", reporter, mode);
+      ASSERT_EQ(reporter.problems.size(), 1u);
+      EXPECT_EQ(reporter.problems[0], std::make_pair(path, PathProblem::cannot_read_folder));
+      EXPECT_TRUE(reporter.files.empty());
+      EXPECT_TRUE(reporter.fixes.empty());
+      EXPECT_EQ(exit_status(summary), 2);
+      std::set<std::string> left;
+      for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+        left.insert(entry.path().filename().string());
+      }
+      EXPECT_EQ(left, names) << "nothing written, no backup made";
+    }
+  }
 }
 
 TEST(ExitStatus, PutsPathsThatCannotBeOpenedBeforeFileErrors) {

@@ -138,7 +138,7 @@ TEST(QuizCheckProgram, PrintsTheSummaryAndExitsWithTheRightStatus) {
        {QUIZ_CHECK_FIXTURES "/没有.txt", QUIZ_CHECK_FIXTURES "/五行.txt"},
        {},
        2,
-       "1 file checked: 0 fine, 0 with warnings, 1 with errors; 1 could not be opened"},
+       "1 file checked: 0 fine, 0 with warnings, 1 with errors; 1 could not be opened or read"},
       {"Chinese",
        {QUIZ_SAMPLE_BANK},
        {"LANG=zh_CN.UTF-8"},

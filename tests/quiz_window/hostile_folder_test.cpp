@@ -98,7 +98,8 @@ struct HostileCase {
   std::function<void(QuizOnFolder& quiz, const std::string& folder)> build;
   LoadResult result;
   Folder folder{Folder::made_by_test};
-  // For file_unusable: what is wrong, what the read said and the first line of the warning.
+  // For file_unusable: what is wrong, what the read said and the first line of the warning; for
+  // folder_unreadable, the first line of the warning alone.
   FileProblem problem{FileProblem::none};
   ReadResult read{ReadResult::complete};
   const char* warning{""};
@@ -150,7 +151,8 @@ const HostileCase kHostileCases[] = {
      LoadResult::no_folder, Folder::built_by_case},
     {"question folder is a link to itself",
      [](QuizOnFolder&, const std::string& folder) { make_link("文本", folder); },
-     LoadResult::no_folder, Folder::built_by_case},
+     LoadResult::folder_unreadable, Folder::built_by_case, FileProblem::none, ReadResult::complete,
+     "无法读取题目文件夹（无法打开）："},
     {"question folder is a link to /dev/zero",
      [](QuizOnFolder&, const std::string& folder) { make_link("/dev/zero", folder); },
      LoadResult::no_folder, Folder::built_by_case},
@@ -271,6 +273,11 @@ TEST_P(HostileEntry, EveryClickReturnsAndDoesWhatTheFolderAllows) {
       case LoadResult::no_question_file:
         EXPECT_EQ(outcome.drawn_file.native(), "");
         EXPECT_EQ(quiz.warning(), std::string(kNoFilesMessage) + "\r\n" + folder);
+        EXPECT_TRUE(quiz.controls.log.empty()) << "the window must be left as it was";
+        break;
+      case LoadResult::folder_unreadable:
+        EXPECT_EQ(outcome.drawn_file.native(), "");
+        EXPECT_EQ(quiz.warning(), std::string(c.warning) + "\r\n" + folder);
         EXPECT_TRUE(quiz.controls.log.empty()) << "the window must be left as it was";
         break;
       case LoadResult::file_unusable:
@@ -570,6 +577,26 @@ TEST(HostileFolder, FileWithoutReadPermissionIsNamedAsUnreadable) {
   }
   EXPECT_EQ(outcome, testing::AsNobody::passed)
       << "as the user nobody, the click did not name " << path << " as unreadable";
+}
+
+// A question folder that the user may not read is named as such: its files are there, so the
+// quiz must not say it found none. As root the click runs as the user nobody.
+TEST(HostileFolder, FolderWithoutReadPermissionIsNamedAsUnreadable) {
+  QuizOnFolder quiz;
+  const std::string folder = quiz.files.question_folder();
+  quiz.files.add_question("a.txt", kQuestion);
+  ASSERT_EQ(chmod(folder.c_str(), 0), 0);
+  fs::permissions(quiz.files.folder.path(),
+                  fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+  const std::string expected = "无法读取题目文件夹（无法打开）：\r\n" + folder;
+  const testing::AsNobody outcome = testing::check_as_nobody([&quiz, &expected] {
+    return quiz.click_start().result == LoadResult::folder_unreadable &&
+           quiz.warning() == expected && quiz.controls.log.empty();
+  });
+  chmod(folder.c_str(), 0700);
+  if (outcome == testing::AsNobody::cannot_drop_root) GTEST_SKIP() << "cannot become nobody";
+  EXPECT_EQ(outcome, testing::AsNobody::passed)
+      << "as the user nobody, the click did not name " << folder << " as unreadable";
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 
 #ifndef _WIN32
 #include <sys/stat.h>
+
+#include "tests/failing_system_calls.h"
 #endif
 
 namespace quiz {
@@ -144,6 +146,33 @@ TEST_F(LoadQuestionTest, NoQuestionFilesLeavesTheWindowAsItWas) {
   click_start();
   EXPECT_EQ(shown_question(), "题目：1+1=?");
 }
+
+#ifndef _WIN32
+// A question folder whose reading fails is named as unreadable, never as a folder without
+// question files, and no question is drawn from the part that was read.
+TEST(LoadQuestion, AFolderReadOnlyInPartIsNamedAsUnreadable) {
+  for (int entries_read : {0, 5}) {
+    SCOPED_TRACE("entries read before the failure: " + std::to_string(entries_read));
+    testing::FailingSystemCalls calls;
+    calls.fail_folder_reads(entries_read);
+    const PosixFileServices system(calls);
+    TempRunDirectory files(system);
+    for (int i = 0; i < 20; ++i) files.add_question("q" + std::to_string(i) + ".txt", kQuestion);
+    FakeControls controls;
+    FakeMessageBoxes boxes;
+    FakeClock clock;
+    RandomSource random{clock};
+    const LoadOutcome outcome = load_question(controls, boxes, random, files);
+
+    EXPECT_EQ(outcome.result, LoadResult::folder_unreadable);
+    EXPECT_TRUE(controls.log.empty()) << "the window must be left as it was";
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].icon, BoxIcon::warning);
+    EXPECT_EQ(utf8(boxes.shown[0].text),
+              "无法读取题目文件夹（读取时出错）：\r\n" + files.question_folder());
+  }
+}
+#endif
 
 enum class BeforeRead { nothing, remove, hold_open_for_writing };
 

@@ -139,6 +139,39 @@ TEST(QtWindowHost, AQuestionAnsweredRightThenWrong) {
   EXPECT_EQ(history->item(1)->text(), QStringLiteral("题目：1+1=?回答：3 ×"));
 }
 
+// The keys alone answer one question and load the next: Space on 按钮_开始, Tab to an option,
+// Space, Enter on the verdict box, and Space again, which finds the focus back on 按钮_开始.
+TEST(QtWindowHost, AfterAnAnswerSpaceLoadsTheNextQuestion) {
+  quiz::testing::TempRunDirectory files;
+  files.add_question("q.txt", "1+1=?\r\n1\r\n2\r\n3\r\n4\r\n2\r\n");
+  quiz::MonotonicClock clock;
+  quiz::RandomSource random(clock);
+  QtWindowHost host(random, files);
+  ASSERT_TRUE(host.create_window());
+  host.show_window();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(host.window()));
+  QuizWindow& window = *host.window();
+  auto press = [](Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); };
+
+  press(Qt::Key_Space);
+  ASSERT_EQ(window.caption(Control::按钮5), "题目：1+1=?"_gb);
+  for (int tab = 0; tab < 3; ++tab) press(Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), window.widget(Control::按钮1));
+  {
+    const BoxWatcher enter([](const testing::SeenBox&) {
+      QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Return);
+    });
+    press(Qt::Key_Space);
+    ASSERT_EQ(enter.seen().size(), 1u);
+  }
+  for (Control option : quiz::kOptionButtons) EXPECT_FALSE(window.button(option)->isEnabled());
+  window.activateWindow();  // as the window system does once the box is gone
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  EXPECT_EQ(QApplication::focusWidget(), window.widget(Control::按钮_开始));
+  press(Qt::Key_Space);
+  for (Control option : quiz::kOptionButtons) EXPECT_TRUE(window.button(option)->isEnabled());
+}
+
 // Runs the quiz program with a changed environment; gives its exit code and what it printed.
 struct ProgramRun {
   int exit_code{-1};

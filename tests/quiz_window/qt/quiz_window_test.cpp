@@ -186,6 +186,35 @@ TEST_F(QuizWindowTest, TabCycleForwardAndBackward) {
   }
 }
 
+// A control that loses the focus by being disabled, as an option does once it is answered, gives
+// it to the first enabled control of the Tab cycle, 按钮_开始 (the keys of a whole answer are
+// in qt_window_host_test). Disabling a control without the focus, or enabling one, leaves the
+// focus alone.
+TEST_F(QuizWindowTest, ADisabledControlGivesTheFocusToTheFirstEnabledOne) {
+  struct Row {
+    const char* name;
+    int tabs;  // from 按钮_开始
+    QString focus_after;
+  };
+  const Row rows[] = {
+      {"按钮1 focused", 3, QStringLiteral("按钮_开始")},
+      {"按钮4 focused", 6, QStringLiteral("按钮_开始")},
+      {"按钮5 focused", 7, QStringLiteral("按钮5")},
+      {"编辑框20 focused", 2, QStringLiteral("编辑框20")},
+  };
+  for (const Row& row : rows) {
+    SetUp();  // a fresh, open window each time
+    SCOPED_TRACE(row.name);
+    for (int tab = 0; tab < row.tabs; ++tab) press(Qt::Key_Tab);
+    for (Control option : quiz::kOptionButtons) {
+      window_->set_state(option, quiz::ButtonState::disabled);
+    }
+    EXPECT_EQ(focused(), row.focus_after);
+    window_->set_state(Control::按钮2, quiz::ButtonState::enabled);
+    EXPECT_EQ(focused(), row.focus_after);
+  }
+}
+
 TEST_F(QuizWindowTest, FocusComesBackAfterAnotherWindowWasActive) {
   control(Control::按钮3)->setFocus();
   QWidget other;
