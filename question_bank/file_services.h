@@ -122,9 +122,6 @@ enum class ReadLease {
 };
 ReadLease take_read_lease(int file);
 ReadLease take_read_lease(int file, const PosixSystemCalls& calls);
-// Whether the lease taken on `file` is still unbroken: no process has begun to open the file for
-// writing since it was taken, not even one whose open still waits for the lease.
-bool read_lease_unbroken(int file);
 void release_read_lease(int file);
 
 // The question folder of a run directory.

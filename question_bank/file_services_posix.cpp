@@ -164,8 +164,8 @@ ReadLease take_read_lease([[maybe_unused]] int file,
 #ifdef F_SETLEASE
   // A writer that waits for the lease makes the system signal its holder, with SIGIO unless told
   // otherwise, and SIGIO ends a process that does not handle it. Holders look at the lease
-  // instead (read_lease_unbroken) or release it soon anyway, so the notice goes to SIGURG, which
-  // is ignored unless handled.
+  // themselves or release it soon anyway, so the notice goes to SIGURG, which is ignored unless
+  // handled.
   if (fcntl(file, F_SETSIG, SIGURG) != 0) return ReadLease::not_granted;
   const int refusal = calls.set_lease(file, F_RDLCK);
   if (refusal == 0) return ReadLease::held;
@@ -173,16 +173,6 @@ ReadLease take_read_lease([[maybe_unused]] int file,
   return ReadLease::in_use;
 #else
   return ReadLease::not_granted;
-#endif
-}
-
-bool read_lease_unbroken(int file) {
-#ifdef F_SETLEASE
-  // A writer's open counts the file as open for writing before it breaks the lease, so taking
-  // the lease again fails (EAGAIN) for a writer that is still on its way to the lease as well.
-  return fcntl(file, F_GETLEASE) == F_RDLCK && fcntl(file, F_SETLEASE, F_RDLCK) == 0;
-#else
-  return false;
 #endif
 }
 
