@@ -14,8 +14,9 @@ wine_settings=$wine_tests/wine-settings.reg
 open_wine_prefix() {
   wine_work=$(mktemp -d)
   export WINEPREFIX=$wine_work/prefix HOME=$wine_work/home WINEDEBUG=-all
-  # No Mono, no Gecko, no menu entries: nothing to download, nothing written outside the prefix.
-  export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
+  # No Mono, no Gecko, no menu entries: nothing to download, nothing written outside the prefix;
+  # no Internet Explorer registering itself, one 32-bit process less where qemu runs them.
+  export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe,iexplore.exe="
   unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME
   mkdir -p "$HOME" "$wine_work/bin"
   # Wine's tools are scripts that start `wine-stable`.
