@@ -96,15 +96,23 @@ TEST(QtWindowHost, StartUpSeedsBeforeShowingAndEndsWithZeroWhenClosed) {
   EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(files.run_directory().native()));
 }
 
-TEST(QtWindowHost, AQuestionAnsweredRightThenWrong) {
+// The program's window host on a run directory of one question, its window shown and active.
+class HostOnOneQuestion : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    files.add_question("q.txt", "1+1=?\r\n1\r\n2\r\n3\r\n4\r\n2\r\n");
+    ASSERT_TRUE(host.create_window());
+    host.show_window();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host.window()));
+  }
+
   quiz::testing::TempRunDirectory files;
-  files.add_question("q.txt", "1+1=?\r\n1\r\n2\r\n3\r\n4\r\n2\r\n");
   quiz::MonotonicClock clock;
-  quiz::RandomSource random(clock);
-  QtWindowHost host(random, files);
-  ASSERT_TRUE(host.create_window());
-  host.show_window();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(host.window()));
+  quiz::RandomSource random{clock};
+  QtWindowHost host{random, files};
+};
+
+TEST_F(HostOnOneQuestion, AQuestionAnsweredRightThenWrong) {
   QuizWindow& window = *host.window();
   auto click = [&window](Control which) {
     QTest::mouseClick(window.button(which), Qt::LeftButton);
@@ -141,15 +149,7 @@ TEST(QtWindowHost, AQuestionAnsweredRightThenWrong) {
 
 // The keys alone answer one question and load the next: Space on 按钮_开始, Tab to an option,
 // Space, Enter on the verdict box, and Space again, which finds the focus back on 按钮_开始.
-TEST(QtWindowHost, AfterAnAnswerSpaceLoadsTheNextQuestion) {
-  quiz::testing::TempRunDirectory files;
-  files.add_question("q.txt", "1+1=?\r\n1\r\n2\r\n3\r\n4\r\n2\r\n");
-  quiz::MonotonicClock clock;
-  quiz::RandomSource random(clock);
-  QtWindowHost host(random, files);
-  ASSERT_TRUE(host.create_window());
-  host.show_window();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(host.window()));
+TEST_F(HostOnOneQuestion, AfterAnAnswerSpaceLoadsTheNextQuestion) {
   QuizWindow& window = *host.window();
   auto press = [](Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); };
 
