@@ -84,7 +84,7 @@ struct DirectoryEntry {
   std::uint16_t method{};
   std::uint32_t crc{};
   std::uint64_t compressed_size{};
-  std::uint64_t size{};
+  std::uint64_t size{};  // claimed, and no bound: read only to find the ZIP64 fields after it
   std::uint64_t local_offset{};
 };
 

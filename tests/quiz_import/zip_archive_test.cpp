@@ -131,6 +131,12 @@ std::string first_entry_moved_past_the_end(std::string archive) {
   return archive;
 }
 
+// `archive` whose end record claims 65535 entries, more than its directory has room for.
+std::string entries_overclaimed(std::string archive) {
+  archive.replace(archive.size() - 22 + 8, 4, "\xff\xff\xff\xff");
+  return archive;
+}
+
 // `archive` with a byte of the first entry's data changed.
 std::string first_entry_data_changed(std::string archive) {
   archive[30 + 8] ^= 1;
@@ -182,6 +188,8 @@ TEST(ZipArchive, ReadsWhatIsThereAndRefusesWhatIsHostileOrDamaged) {
       {"a truncated archive", workbook().substr(0, workbook().size() - 30), "mimetype",
        EntryResult::missing, "", false},
       {"an archive of no entries", zip_of({}), "mimetype", EntryResult::missing},
+      {"more entries claimed than the directory holds", entries_overclaimed(workbook()), "mimetype",
+       EntryResult::missing, "", false},
       {"no archive", "PK\x03\x04 but nothing more", "mimetype", EntryResult::missing, "", false},
   };
   for (const Row& row : rows) {
