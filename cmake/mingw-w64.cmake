@@ -15,6 +15,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+# zlib's static library, not the import library of its DLL beside it.
+set(ZLIB_USE_STATIC_LIBS ON)
 
 # No link time in the executables' headers, so that the same sources give the same programs; the
 # header says Windows 7 (6.1) is the oldest system and subsystem the programs run on.

@@ -1,101 +1,11 @@
 #include "quiz_import/xml_reader.h"
 
-#include <expat.h>
-
-#include <algorithm>
-#include <climits>
-#include <memory>
-
 namespace quiz::import {
-namespace {
-
-// Between a namespace and a local name in what expat gives.
-constexpr char kNamespaceEnd = '\x01';
-
-// The line the parser is on. Newer expat (Debian 13's) gives it under a new name, as a 64-bit
-// number, and marks the old name deprecated; older expat (Debian 12's) has only the old name.
-int current_line(XML_Parser parser) {
-#ifdef QUIZ_EXPAT_HAS_LINE_NUMBER_64
-  return static_cast<int>(XML_GetCurrentLineNumber64(parser));
-#else
-  return static_cast<int>(XML_GetCurrentLineNumber(parser));
-#endif
-}
-
-std::string_view local_name(const char* name) {
-  const std::string_view full(name);
-  const std::size_t end = full.rfind(kNamespaceEnd);
-  return end == std::string_view::npos ? full : full.substr(end + 1);
-}
-
-struct ParserDeleter {
-  void operator()(XML_Parser parser) const { XML_ParserFree(parser); }
-};
-
-struct Reading {
-  XML_Parser parser;
-  XmlHandler& handler;
-  int depth{};
-  XmlResult stopped{XmlResult::read};
-
-  void stop(XmlResult why) {
-    stopped = why;
-    XML_StopParser(parser, XML_FALSE);
-  }
-};
-
-Reading& reading_of(void* data) { return *static_cast<Reading*>(data); }
-
-void XMLCALL on_open(void* data, const char* name, const char** attributes) {
-  Reading& reading = reading_of(data);
-  if (++reading.depth > kMaxXmlDepth) return reading.stop(XmlResult::too_deep);
-  reading.handler.open(local_name(name), attributes, current_line(reading.parser));
-}
-
-void XMLCALL on_close(void* data, const char* name) {
-  Reading& reading = reading_of(data);
-  --reading.depth;
-  reading.handler.close(local_name(name));
-}
-
-void XMLCALL on_text(void* data, const char* text, int length) {
-  reading_of(data).handler.text({text, static_cast<std::size_t>(length)});
-}
-
-void XMLCALL on_doctype(void* data, const char*, const char*, const char*, int) {
-  reading_of(data).stop(XmlResult::has_doctype);
-}
-
-}  // namespace
 
 std::string_view attribute(const char** attributes, std::string_view name) {
   for (; attributes[0] != nullptr; attributes += 2) {
-    if (local_name(attributes[0]) == name) return attributes[1];
+    if (attributes[0] == name) return attributes[1];
   }
-  return {};
-}
-
-XmlRead read_xml(std::string_view document, XmlHandler& handler) {
-  const std::unique_ptr<XML_ParserStruct, ParserDeleter> parser(
-      XML_ParserCreateNS(nullptr, kNamespaceEnd));
-  if (!parser) return {XmlResult::not_well_formed, 0};
-  Reading reading{parser.get(), handler};
-  XML_SetUserData(parser.get(), &reading);
-  XML_SetElementHandler(parser.get(), on_open, on_close);
-  XML_SetCharacterDataHandler(parser.get(), on_text);
-  XML_SetStartDoctypeDeclHandler(parser.get(), on_doctype);
-  XML_Status status = XML_STATUS_OK;
-  // expat takes at most INT_MAX bytes at a time.
-  while (status == XML_STATUS_OK) {
-    const std::size_t part = std::min<std::size_t>(document.size(), INT_MAX);
-    const bool last = part == document.size();
-    status = XML_Parse(parser.get(), document.data(), static_cast<int>(part), last);
-    document.remove_prefix(part);
-    if (last) break;
-  }
-  const int line = current_line(parser.get());
-  if (reading.stopped != XmlResult::read) return {reading.stopped, line};
-  if (status != XML_STATUS_OK) return {XmlResult::not_well_formed, line};
   return {};
 }
 

@@ -1,14 +1,14 @@
 #pragma once
-// A zip archive held in memory (a workbook), read with libzip. An entry is read only up to
-// kMaxEntryBytes, whatever size the archive claims for it, so that a small archive that inflates
-// to gigabytes costs no more than that.
+// A zip archive held in memory (a workbook). An entry is read only up to kMaxEntryBytes, whatever
+// size the archive claims for it, so that a small archive that inflates to gigabytes costs no
+// more than that. Linux reads it with libzip (zip_archive_libzip.cpp); Windows, which has no
+// libzip, reads the directory itself and inflates with zlib (zip_archive_zlib.cpp). Both refuse
+// an encrypted entry and one whose data does not match its checksum as damaged.
 
 #include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
-
-struct zip;  // libzip's archive
 
 namespace quiz::import {
 
@@ -29,12 +29,14 @@ class ZipArchive final {
   ZipArchive(const ZipArchive&) = delete;
   ZipArchive& operator=(const ZipArchive&) = delete;
 
-  bool opened() const { return archive_ != nullptr; }
-  // The entry named `name` (a path inside the archive, without a leading slash).
+  bool opened() const { return opened_ != nullptr; }
+  // The entry named `name` (a path inside the archive, without a leading slash); an archive that
+  // did not open has none.
   Entry entry(const std::string& name) const;
 
  private:
-  ::zip* archive_{};
+  struct Opened;  // the archive as the platform's reader holds it
+  std::unique_ptr<Opened> opened_;
 };
 
 }  // namespace quiz::import

@@ -1,29 +1,36 @@
-#include "quiz_import/zip_archive.h"
-
 #include <zip.h>
 
+#include "quiz_import/zip_archive.h"
+
 namespace quiz::import {
+
+struct ZipArchive::Opened {
+  ::zip* archive;
+  ~Opened() { zip_discard(archive); }
+};
 
 ZipArchive::ZipArchive(std::string_view bytes) {
   zip_error_t error;
   zip_error_init(&error);
   zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
   if (source != nullptr) {
-    archive_ = zip_open_from_source(source, ZIP_RDONLY, &error);
-    if (archive_ == nullptr) zip_source_free(source);
+    if (::zip* archive = zip_open_from_source(source, ZIP_RDONLY, &error)) {
+      opened_.reset(new Opened{archive});
+    } else {
+      zip_source_free(source);
+    }
   }
   zip_error_fini(&error);
 }
 
-ZipArchive::~ZipArchive() {
-  if (archive_ != nullptr) zip_discard(archive_);
-}
+ZipArchive::~ZipArchive() = default;
 
 Entry ZipArchive::entry(const std::string& name) const {
-  const zip_int64_t index = zip_name_locate(archive_, name.c_str(), 0);
+  if (!opened_) return {EntryResult::missing};
+  const zip_int64_t index = zip_name_locate(opened_->archive, name.c_str(), 0);
   if (index < 0) return {EntryResult::missing};
   const std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> file(
-      zip_fopen_index(archive_, static_cast<zip_uint64_t>(index), 0), zip_fclose);
+      zip_fopen_index(opened_->archive, static_cast<zip_uint64_t>(index), 0), zip_fclose);
   if (!file) return {EntryResult::damaged};
   Entry entry;
   char chunk[1 << 16];
