@@ -9,10 +9,12 @@
 # window must appear at its size and close with exit status 0 on Esc. After that it installs the
 # test tools into the second root and, from another folder than /usr/lib/quiz, answers a sample
 # question through the screen reader interface and reads the history line back, and shows both
-# manual pages. Then a teacher edits a sample and adds a question; the next release is installed
-# over the first, the package is removed and at last purged: the teacher's edit and question must
-# survive all three, the new sample must arrive and the changed one be updated. The machine it
-# runs on is not changed: the second root is deleted at the end.
+# manual pages. The second root starts with the question folder of the packages up to 1.0.0, in
+# which a teacher edited a sample and added a question; the first package is installed over it,
+# the teacher edits a sample again, the next release is installed, the package is removed and at
+# last purged: the teacher's edits and question must survive all four, the new sample must arrive
+# and the changed one be updated. The machine it runs on is not changed: the second root is
+# deleted at the end.
 #
 # usage: sudo tests/install/deb_package_test.sh BUILD_ROOT [SOURCE_IN_BUILD_ROOT]
 # (SOURCE_IN_BUILD_ROOT defaults to /root/quiz.) The second root is made beside BUILD_ROOT.
@@ -65,6 +67,7 @@ next_version=$version.1
 changed_sample=$(cd "$samples" && ls -- *.txt | LC_ALL=C sort | head -n1)
 new_sample=升级后新增.txt
 teachers_sample=$(cd "$samples" && ls -- *.txt | LC_ALL=C sort | sed -n 2p)
+edited_later=$(cd "$samples" && ls -- *.txt | LC_ALL=C sort | sed -n 3p)
 trailer=$(grep -m1 '^ -- ' "$clone/packaging/changelog")
 released=$(date -u -d "${trailer#*>  }" +%s)
 {
@@ -89,7 +92,7 @@ next_package=$package
 lintian_clean
 package=$first_package
 
-step "installing $package on a bare $suite"
+step "making a bare $suite with the question folder of version $version and before"
 install_root=$(mktemp -d "$(dirname "$build_root")/quiz-package-$suite.XXXXXX")
 server=
 cleanup() {
@@ -99,9 +102,38 @@ cleanup() {
 trap cleanup EXIT
 fresh_root_create "$install_root" "$suite"
 in_bare() { fresh_root_run "$install_root" "$@"; }
+questions=$install_root/etc/quiz/文本
+# holds FILE QUESTION ANSWER WHAT: the file in /etc/quiz/文本 is that question, or WHAT failed.
+holds() {
+  cmp -s <(question "$2" "$3") "$questions/$1" || fail "$4: $1 holds $(cat "$questions/$1" 2>&1)"
+}
+teachers_files_kept() {
+  holds "$teachers_sample" 老师改过的题目 丙 "the teacher's edit of a sample is lost $1"
+  holds 老师的题目.txt 老师自己的题目 丁 "the teacher's own question is lost $1"
+}
+# Up to version $version the package put the samples as plain files in /usr/lib/quiz/文本; a
+# package of that layout, with nothing else, stands for it. A teacher edits a sample there and
+# adds a question.
+old=$install_root/tmp/quiz-old
+mkdir -p "$old/DEBIAN" "$old/usr/lib/quiz/文本"
+cp "$samples"/* "$old/usr/lib/quiz/文本/"
+(cd "$old" && md5sum usr/lib/quiz/文本/*) >"$old/DEBIAN/md5sums"
+cat >"$old/DEBIAN/control" <<EOF
+Package: quiz
+Version: $version~old
+Architecture: $(in_bare dpkg --print-architecture)
+Maintainer: $(in_build dpkg-deb --field "$source_dir/build/package/$first_package" Maintainer)
+Description: the question folder as the quiz's packages up to $version laid it out
+EOF
+in_bare dpkg-deb --root-owner-group --build /tmp/quiz-old /tmp/quiz-old.deb >/dev/null &&
+  in_bare dpkg -i /tmp/quiz-old.deb >/dev/null || fail "installing a package of the old layout failed"
+question 老师改过的题目 丙 >"$install_root/usr/lib/quiz/文本/$teachers_sample"
+question 老师自己的题目 丁 >"$install_root/usr/lib/quiz/文本/老师的题目.txt"
+
+step "installing $package over it"
 cp "$packages/$first_package" "$packages/$next_package" "$install_root/tmp/"
 in_bare bash -c "cd /tmp && apt-get update -qq && DEBIAN_FRONTEND=noninteractive \
-  apt-get install -y -qq --no-install-recommends ./$package" >"$install_root/tmp/apt.log" 2>&1 || {
+  apt-get install -y -qq --no-install-recommends ./$package" >"$install_root/tmp/apt.log" 2>&1 </dev/null || {
   cat "$install_root/tmp/apt.log" >&2
   fail "apt-get install ./$package failed"
 }
@@ -117,6 +149,12 @@ for sample in "$clone"/sample/文本/*; do
   grep -qF " /etc/quiz/文本/${sample##*/} " <<<"$conffiles" ||
     fail "/etc/quiz/文本/${sample##*/} is not a conffile of the package: $conffiles"
 done
+# The teacher's files moved from the old folder; the new sample of the edited one lies beside it.
+teachers_files_kept "on the move from /usr/lib/quiz/文本"
+cmp -s "$samples/$teachers_sample" "$questions/$teachers_sample.dpkg-dist" ||
+  fail "the new sample $teachers_sample is not kept beside the teacher's edit as .dpkg-dist"
+[ ! -e "$install_root/usr/lib/quiz/文本.dpkg-teachers" ] || fail "the old folder was left aside"
+echo "the teacher's edit and question moved from the old folder to /etc/quiz/文本"
 for program in quiz quiz-check quiz-import; do
   [ "$(readlink "$install_root/usr/bin/$program")" = "../lib/quiz/$program" ] ||
     fail "/usr/bin/$program is no link to ../lib/quiz/$program"
@@ -178,19 +216,9 @@ done
 in_bare man -P cat quiz-check 2>/dev/null | grep -q -- '--help' || fail "man quiz-check does not show the page"
 echo "the manual pages read without warnings; man quiz-check finds its page"
 
-step "upgrading to $next_package over a teacher's edit and question"
-questions=$install_root/etc/quiz/文本
+step "upgrading to $next_package over the teacher's edits and question"
 # Written through the folder the quiz reads, as a teacher would.
-question 老师改过的题目 丙 >"$install_root/usr/lib/quiz/文本/$teachers_sample"
-question 老师自己的题目 丁 >"$install_root/usr/lib/quiz/文本/老师的题目.txt"
-# holds FILE QUESTION ANSWER WHAT: the file in /etc/quiz/文本 is that question, or WHAT failed.
-holds() {
-  cmp -s <(question "$2" "$3") "$questions/$1" || fail "$4: $1 holds $(cat "$questions/$1" 2>&1)"
-}
-teachers_files_kept() {
-  holds "$teachers_sample" 老师改过的题目 丙 "the teacher's edit of a sample is lost $1"
-  holds 老师的题目.txt 老师自己的题目 丁 "the teacher's own question is lost $1"
-}
+question 老师后来改的题目 乙 >"$install_root/usr/lib/quiz/文本/$edited_later"
 in_bare bash -c "cd /tmp && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
   --no-install-recommends ./$next_package" >"$install_root/tmp/apt.log" 2>&1 </dev/null || {
   cat "$install_root/tmp/apt.log" >&2
@@ -199,6 +227,7 @@ in_bare bash -c "cd /tmp && DEBIAN_FRONTEND=noninteractive apt-get install -y -q
 [ "$(in_bare dpkg-query --showformat='${Version}' --show quiz)" = "$next_version" ] ||
   fail "the upgrade did not install version $next_version"
 teachers_files_kept "on upgrade"
+holds "$edited_later" 老师后来改的题目 乙 "the teacher's edit through /usr/lib/quiz/文本 is lost on upgrade"
 holds "$new_sample" 新增的题目 乙 "the new sample did not arrive"
 holds "$changed_sample" 升级后的题目 甲 "the changed sample was not updated"
 in_bare bash -c 'cd / && quiz-check' >/dev/null || fail "quiz-check finds fault with the upgraded 文本"
@@ -211,6 +240,7 @@ in_bare env DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq quiz >/dev/null
 [ ! -e "$install_root/usr/lib/quiz" ] && [ ! -e "$install_root/usr/bin/quiz" ] &&
   [ ! -e "$install_root/usr/share/man/man1/quiz.1.gz" ] || fail "removing the package left files behind"
 teachers_files_kept "on removal"
+holds "$edited_later" 老师后来改的题目 乙 "the teacher's edit through /usr/lib/quiz/文本 is lost on removal"
 in_bare env DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq quiz >/dev/null ||
   fail "apt-get purge quiz failed"
 holds 老师的题目.txt 老师自己的题目 丁 "the teacher's own question is lost on purge"
