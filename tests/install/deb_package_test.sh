@@ -145,10 +145,12 @@ done
 [ "$(readlink "$install_root/usr/lib/quiz/文本")" = /etc/quiz/文本 ] ||
   fail "/usr/lib/quiz/文本 is no link to /etc/quiz/文本"
 conffiles=$(in_bare dpkg-query --showformat='${Conffiles}\n' --show quiz)
-for sample in "$clone"/sample/文本/*; do
-  grep -qF " /etc/quiz/文本/${sample##*/} " <<<"$conffiles" ||
-    fail "/etc/quiz/文本/${sample##*/} is not a conffile of the package: $conffiles"
-done
+conffile() { grep -qF " $1 " <<<"$conffiles" || fail "$1 is not a conffile of the package: $conffiles"; }
+for sample in "$samples"/*; do conffile "/etc/quiz/文本/${sample##*/}"; done
+# Every file the package puts in /etc: lintian's own check cannot read the names below 文本.
+while IFS= read -r path; do
+  if [ -f "$install_root$path" ] && [ ! -L "$install_root$path" ]; then conffile "$path"; fi
+done < <(in_bare dpkg -L quiz | grep '^/etc/')
 # The teacher's files moved from the old folder; the new sample of the edited one lies beside it.
 teachers_files_kept "on the move from /usr/lib/quiz/文本"
 cmp -s "$samples/$teachers_sample" "$questions/$teachers_sample.dpkg-dist" ||
