@@ -35,14 +35,17 @@ in_build() { fresh_root_run "$build_root" "$@"; }
 question() { printf '%s\r\n' "$1" 甲 乙 丙 丁 "$2"; }
 
 packages=$build_root$source_dir/build/package
-# Builds the package and names its file, newest first, in `package`.
+# Builds the package of VERSION (any: *) and names its file in `package`.
 build_package() {
   in_build bash -c "cd '$source_dir' && scripts/install-deps package && cmake --workflow --preset package" \
     >"$build_root/package.log" 2>&1 || {
     tail -n 40 "$build_root/package.log" >&2
     fail "building the package failed"
   }
-  package=$(cd "$packages" && ls -t quiz_*.deb | head -n1)
+  local built
+  built=$(cd "$packages" && shopt -s nullglob && echo quiz_$1_*.deb)
+  [[ "$built" =~ ^quiz_[^\ ]*\.deb$ ]] || fail "not one package quiz_$1_*.deb was made, but: $built"
+  package=$built
 }
 lintian_clean() {
   step "lintian $package"
@@ -52,7 +55,7 @@ lintian_clean() {
 }
 
 step "building the package"
-build_package
+build_package '*'
 first_package=$package
 echo "Depends: $(in_build dpkg-deb --field "$source_dir/build/package/$package" Depends)"
 lintian_clean
@@ -83,7 +86,7 @@ mv "$clone/packaging/changelog.next" "$clone/packaging/changelog"
 sed -i "s/^project(quiz VERSION $version /project(quiz VERSION $next_version /" "$clone/CMakeLists.txt"
 question 升级后的题目 甲 >"$samples/$changed_sample"
 question 新增的题目 乙 >"$samples/$new_sample"
-build_package
+build_package "$next_version"
 in_build git -C "$source_dir" checkout --quiet -- .
 in_build git -C "$source_dir" clean --quiet --force -- sample
 next_package=$package
