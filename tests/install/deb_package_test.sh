@@ -66,7 +66,7 @@ step "building a next release with a changed and a new sample"
 clone=$build_root$source_dir
 samples=$clone/sample/文本
 version=$(in_build dpkg-deb --field "$source_dir/build/package/$first_package" Version)
-next_version=$version.1
+next_version=${version%.*}.$((${version##*.} + 1))
 changed_sample=$(cd "$samples" && ls -- *.txt | LC_ALL=C sort | head -n1)
 new_sample=升级后新增.txt
 teachers_sample=$(cd "$samples" && ls -- *.txt | LC_ALL=C sort | sed -n 2p)
