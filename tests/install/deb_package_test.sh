@@ -222,8 +222,9 @@ in_bare man -P cat quiz-check 2>/dev/null | grep -q -- '--help' || fail "man qui
 echo "the manual pages read without warnings; man quiz-check finds its page"
 
 step "upgrading to $next_package over the teacher's edits and question"
-# Written through the folder the quiz reads, as a teacher would.
-question 老师后来改的题目 乙 >"$install_root/usr/lib/quiz/文本/$edited_later"
+# Written through the folder the quiz reads, as a teacher would: inside the root, where the link
+# leads to the root's /etc.
+question 老师后来改的题目 乙 | in_bare tee "/usr/lib/quiz/文本/$edited_later" >/dev/null
 in_bare bash -c "cd /tmp && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
   --no-install-recommends ./$next_package" >"$install_root/tmp/apt.log" 2>&1 </dev/null || {
   cat "$install_root/tmp/apt.log" >&2
