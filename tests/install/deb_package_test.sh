@@ -1,14 +1,20 @@
 #!/usr/bin/env bash
 # The Debian package on a bare system. Builds the package in BUILD_ROOT, a throwaway Debian root
 # that holds a clone of this repository (scripts/test-fresh makes one), and checks it there with
-# lintian: no error and no warning. Then makes a second, bare root of the same release, installs
-# the package into it with apt-get and without recommended packages, so that the package's
-# Depends alone must bring everything the quiz needs, and starts the installed quiz on the X
-# server of BUILD_ROOT before any test tool is installed beside it: its window must appear at its
-# size and close with exit status 0 on Esc. After that it installs the test tools into the second
-# root and, from another folder than /usr/lib/quiz, answers a sample question through the screen
-# reader interface and reads the history line back, shows both manual pages, and removes the
-# package again. The machine it runs on is not changed: the second root is deleted at the end.
+# lintian: no error and no warning. Then builds a next release there, with one sample changed and
+# one added, in the clone itself, which it puts back afterwards. Then makes a second, bare root of
+# the same release, installs the package into it with apt-get and without recommended packages,
+# so that the package's Depends alone must bring everything the quiz needs, and starts the
+# installed quiz on the X server of BUILD_ROOT before any test tool is installed beside it: its
+# window must appear at its size and close with exit status 0 on Esc. After that it installs the
+# test tools into the second root and, from another folder than /usr/lib/quiz, answers a sample
+# question through the screen reader interface and reads the history line back, and shows both
+# manual pages. The second root starts with the question folder of the packages up to 1.0.0, in
+# which a teacher edited a sample and added a question; the first package is installed over it,
+# the teacher edits a sample again, the next release is installed, the package is removed and at
+# last purged: the teacher's edits and question must survive all four, the new sample must arrive
+# and the changed one be updated. The machine it runs on is not changed: the second root is
+# deleted at the end.
 #
 # usage: sudo tests/install/deb_package_test.sh BUILD_ROOT [SOURCE_IN_BUILD_ROOT]
 # (SOURCE_IN_BUILD_ROOT defaults to /root/quiz.) The second root is made beside BUILD_ROOT.
@@ -25,22 +31,71 @@ fail() {
 }
 step() { echo "== package test ($suite): $*"; }
 in_build() { fresh_root_run "$build_root" "$@"; }
+# A question file: the question, the options 甲 乙 丙 丁 and the answer.
+question() { printf '%s\r\n' "$1" 甲 乙 丙 丁 "$2"; }
+
+packages=$build_root$source_dir/build/package
+# Builds the package of VERSION (any: *) and names its file in `package`.
+build_package() {
+  in_build bash -c "cd '$source_dir' && scripts/install-deps package && cmake --workflow --preset package" \
+    >"$build_root/package.log" 2>&1 || {
+    tail -n 40 "$build_root/package.log" >&2
+    fail "building the package failed"
+  }
+  local built
+  built=$(cd "$packages" && shopt -s nullglob && echo quiz_$1_*.deb)
+  [[ "$built" =~ ^quiz_[^\ ]*\.deb$ ]] || fail "not one package quiz_$1_*.deb was made, but: $built"
+  package=$built
+}
+lintian_clean() {
+  step "lintian $package"
+  # Every tag is shown, down to the pedantic ones; errors and warnings fail the test.
+  in_build lintian --display-info --pedantic --fail-on error,warning \
+    "$source_dir/build/package/$package" || fail "lintian finds errors or warnings in $package"
+}
 
 step "building the package"
-in_build bash -c "cd '$source_dir' && scripts/install-deps package && cmake --workflow --preset package" \
-  >"$build_root/package.log" 2>&1 || {
-  tail -n 40 "$build_root/package.log" >&2
-  fail "building the package failed"
-}
-package=$(cd "$build_root$source_dir/build/package" && ls quiz_*.deb)
-
-step "lintian $package"
+build_package '*'
+first_package=$package
 echo "Depends: $(in_build dpkg-deb --field "$source_dir/build/package/$package" Depends)"
-# Every tag is shown, down to the pedantic ones; errors and warnings fail the test.
-in_build lintian --display-info --pedantic --fail-on error,warning \
-  "$source_dir/build/package/$package" || fail "lintian finds errors or warnings in $package"
+lintian_clean
 
-step "installing $package on a bare $suite"
+# The next release, as the clone would be after one: a newer version with a changelog entry a day
+# later, the first sample changed and a sample added. The clone is put back when it is packaged.
+step "building a next release with a changed and a new sample"
+clone=$build_root$source_dir
+samples=$clone/sample/文本
+version=$(in_build dpkg-deb --field "$source_dir/build/package/$first_package" Version)
+next_version=${version%.*}.$((${version##*.} + 1))
+changed_sample=$(cd "$samples" && ls -- *.txt | LC_ALL=C sort | head -n1)
+new_sample=升级后新增.txt
+teachers_sample=$(cd "$samples" && ls -- *.txt | LC_ALL=C sort | sed -n 2p)
+edited_later=$(cd "$samples" && ls -- *.txt | LC_ALL=C sort | sed -n 3p)
+trailer=$(grep -m1 '^ -- ' "$clone/packaging/changelog")
+released=$(date -u -d "${trailer#*>  }" +%s)
+{
+  echo "quiz ($next_version) unstable; urgency=medium"
+  echo
+  echo "  * A sample question reworded and one added."
+  echo
+  echo "${trailer%%>  *}>  $(LC_ALL=C date -u -R -d "@$((released + 86400))")"
+  echo
+  cat "$clone/packaging/changelog"
+} >"$clone/packaging/changelog.next"
+mv "$clone/packaging/changelog.next" "$clone/packaging/changelog"
+sed -i "s/^project(quiz VERSION $version /project(quiz VERSION $next_version /" "$clone/CMakeLists.txt"
+question 升级后的题目 甲 >"$samples/$changed_sample"
+question 新增的题目 乙 >"$samples/$new_sample"
+build_package "$next_version"
+in_build git -C "$source_dir" checkout --quiet -- .
+in_build git -C "$source_dir" clean --quiet --force -- sample
+next_package=$package
+[ "$(in_build dpkg-deb --field "$source_dir/build/package/$next_package" Version)" = "$next_version" ] ||
+  fail "the next release's package $next_package is not version $next_version"
+lintian_clean
+package=$first_package
+
+step "making a bare $suite with the question folder of version $version and before"
 install_root=$(mktemp -d "$(dirname "$build_root")/quiz-package-$suite.XXXXXX")
 server=
 cleanup() {
@@ -50,9 +105,38 @@ cleanup() {
 trap cleanup EXIT
 fresh_root_create "$install_root" "$suite"
 in_bare() { fresh_root_run "$install_root" "$@"; }
-cp "$build_root$source_dir/build/package/$package" "$install_root/tmp/"
+questions=$install_root/etc/quiz/文本
+# holds FILE QUESTION ANSWER WHAT: the file in /etc/quiz/文本 is that question, or WHAT failed.
+holds() {
+  cmp -s <(question "$2" "$3") "$questions/$1" || fail "$4: $1 holds $(cat "$questions/$1" 2>&1)"
+}
+teachers_files_kept() {
+  holds "$teachers_sample" 老师改过的题目 丙 "the teacher's edit of a sample is lost $1"
+  holds 老师的题目.txt 老师自己的题目 丁 "the teacher's own question is lost $1"
+}
+# Up to version $version the package put the samples as plain files in /usr/lib/quiz/文本; a
+# package of that layout, with nothing else, stands for it. A teacher edits a sample there and
+# adds a question.
+old=$install_root/tmp/quiz-old
+mkdir -p "$old/DEBIAN" "$old/usr/lib/quiz/文本"
+cp "$samples"/* "$old/usr/lib/quiz/文本/"
+(cd "$old" && md5sum usr/lib/quiz/文本/*) >"$old/DEBIAN/md5sums"
+cat >"$old/DEBIAN/control" <<EOF
+Package: quiz
+Version: $version~old
+Architecture: $(in_bare dpkg --print-architecture)
+Maintainer: $(in_build dpkg-deb --field "$source_dir/build/package/$first_package" Maintainer)
+Description: the question folder as the quiz's packages up to $version laid it out
+EOF
+in_bare dpkg-deb --root-owner-group --build /tmp/quiz-old /tmp/quiz-old.deb >/dev/null &&
+  in_bare dpkg -i /tmp/quiz-old.deb >/dev/null || fail "installing a package of the old layout failed"
+question 老师改过的题目 丙 >"$install_root/usr/lib/quiz/文本/$teachers_sample"
+question 老师自己的题目 丁 >"$install_root/usr/lib/quiz/文本/老师的题目.txt"
+
+step "installing $package over it"
+cp "$packages/$first_package" "$packages/$next_package" "$install_root/tmp/"
 in_bare bash -c "cd /tmp && apt-get update -qq && DEBIAN_FRONTEND=noninteractive \
-  apt-get install -y -qq --no-install-recommends ./$package" >"$install_root/tmp/apt.log" 2>&1 || {
+  apt-get install -y -qq --no-install-recommends ./$package" >"$install_root/tmp/apt.log" 2>&1 </dev/null || {
   cat "$install_root/tmp/apt.log" >&2
   fail "apt-get install ./$package failed"
 }
@@ -60,7 +144,22 @@ in_bare bash -c "cd /tmp && apt-get update -qq && DEBIAN_FRONTEND=noninteractive
 for program in quiz quiz-check quiz-import; do
   [ -x "$install_root/usr/lib/quiz/$program" ] || fail "/usr/lib/quiz does not hold $program"
 done
-[ -d "$install_root/usr/lib/quiz/文本" ] || fail "/usr/lib/quiz does not hold 文本"
+# The question files are conffiles in /etc, and 文本 beside the programs leads there.
+[ "$(readlink "$install_root/usr/lib/quiz/文本")" = /etc/quiz/文本 ] ||
+  fail "/usr/lib/quiz/文本 is no link to /etc/quiz/文本"
+conffiles=$(in_bare dpkg-query --showformat='${Conffiles}\n' --show quiz)
+conffile() { grep -qF " $1 " <<<"$conffiles" || fail "$1 is not a conffile of the package: $conffiles"; }
+for sample in "$samples"/*; do conffile "/etc/quiz/文本/${sample##*/}"; done
+# Every file the package puts in /etc: lintian's own check cannot read the names below 文本.
+while IFS= read -r path; do
+  if [ -f "$install_root$path" ] && [ ! -L "$install_root$path" ]; then conffile "$path"; fi
+done < <(in_bare dpkg -L quiz | grep '^/etc/')
+# The teacher's files moved from the old folder; the new sample of the edited one lies beside it.
+teachers_files_kept "on the move from /usr/lib/quiz/文本"
+cmp -s "$samples/$teachers_sample" "$questions/$teachers_sample.dpkg-dist" ||
+  fail "the new sample $teachers_sample is not kept beside the teacher's edit as .dpkg-dist"
+[ ! -e "$install_root/usr/lib/quiz/文本.dpkg-teachers" ] || fail "the old folder was left aside"
+echo "the teacher's edit and question moved from the old folder to /etc/quiz/文本"
 for program in quiz quiz-check quiz-import; do
   [ "$(readlink "$install_root/usr/bin/$program")" = "../lib/quiz/$program" ] ||
     fail "/usr/bin/$program is no link to ../lib/quiz/$program"
@@ -122,12 +221,37 @@ done
 in_bare man -P cat quiz-check 2>/dev/null | grep -q -- '--help' || fail "man quiz-check does not show the page"
 echo "the manual pages read without warnings; man quiz-check finds its page"
 
+step "upgrading to $next_package over the teacher's edits and question"
+# Written through the folder the quiz reads, as a teacher would: inside the root, where the link
+# leads to the root's /etc.
+question 老师后来改的题目 乙 | in_bare tee "/usr/lib/quiz/文本/$edited_later" >/dev/null
+in_bare bash -c "cd /tmp && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
+  --no-install-recommends ./$next_package" >"$install_root/tmp/apt.log" 2>&1 </dev/null || {
+  cat "$install_root/tmp/apt.log" >&2
+  fail "apt-get install ./$next_package over $first_package failed"
+}
+[ "$(in_bare dpkg-query --showformat='${Version}' --show quiz)" = "$next_version" ] ||
+  fail "the upgrade did not install version $next_version"
+teachers_files_kept "on upgrade"
+holds "$edited_later" 老师后来改的题目 乙 "the teacher's edit through /usr/lib/quiz/文本 is lost on upgrade"
+holds "$new_sample" 新增的题目 乙 "the new sample did not arrive"
+holds "$changed_sample" 升级后的题目 甲 "the changed sample was not updated"
+in_bare bash -c 'cd / && quiz-check' >/dev/null || fail "quiz-check finds fault with the upgraded 文本"
+echo "the teacher's edit and question are kept, the new sample arrived, the changed one was updated"
+
 step "removing the package"
 in_bare env DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq quiz >/dev/null ||
   fail "apt-get remove quiz failed"
 [ -z "$(in_bare dpkg --audit)" ] || fail "dpkg --audit finds packages left half done"
 [ ! -e "$install_root/usr/lib/quiz" ] && [ ! -e "$install_root/usr/bin/quiz" ] &&
   [ ! -e "$install_root/usr/share/man/man1/quiz.1.gz" ] || fail "removing the package left files behind"
+teachers_files_kept "on removal"
+holds "$edited_later" 老师后来改的题目 乙 "the teacher's edit through /usr/lib/quiz/文本 is lost on removal"
+in_bare env DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq quiz >/dev/null ||
+  fail "apt-get purge quiz failed"
+holds 老师的题目.txt 老师自己的题目 丁 "the teacher's own question is lost on purge"
+[ "$(ls "$questions")" = 老师的题目.txt ] || fail "purging left samples behind: $(ls "$questions")"
+echo "removing kept the teacher's edit and question; purging removed the samples and kept the question"
 trap - EXIT
 cleanup || fail "could not remove the root $install_root"
-echo "the package passed lintian, installed on a bare $suite, ran, and was removed again"
+echo "the package passed lintian, installed on a bare $suite, ran, was upgraded and removed again"

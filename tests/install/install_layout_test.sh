@@ -83,6 +83,16 @@ output=$(cd / && LC_ALL=C LANG=C "$prefix/bin/quiz-check") || fail "quiz-check f
 grep -q "^$count files checked: $count fine" <<<"$output" ||
   fail "quiz-check through its link did not check the $count installed files: $output"
 
-# A second install over the first replaces the links instead of failing.
+# A second install over the first replaces the links instead of failing, and leaves the questions
+# as the user made them: an edited sample and their own file are kept, a deleted sample comes back.
+edited=$(head -n1 <<<"$expected") deleted=$(sed -n 2p <<<"$expected")
+echo "edited by the teacher" >"$app/文本/$edited"
+echo "the teacher's own" >"$app/文本/own.txt"
+rm "$app/文本/$deleted"
+# Another time than the sample's: an install that went by the times would replace the edit.
+touch -d 2001-01-01 "$app/文本/$edited"
 cmake --install "$build" --prefix "$prefix" >/dev/null || fail "installing twice failed"
-echo "installed layout is complete; quiz-check found the $count installed questions"
+[ "$(cat "$app/文本/$edited")" = "edited by the teacher" ] || fail "installing again undid an edit"
+[ "$(cat "$app/文本/own.txt")" = "the teacher's own" ] || fail "installing again changed a user's file"
+cmp -s "$sample/$deleted" "$app/文本/$deleted" || fail "installing again did not bring back a deleted sample"
+echo "installed layout is complete; quiz-check found the $count installed questions; installing again kept the edits"
