@@ -23,8 +23,9 @@ struct Written {
 
 enum class Zip64 { no, yes };
 
+// `number` in `width` bytes, least significant first; bytes past the eighth are zero.
 void put(std::string& out, std::uint64_t number, int width) {
-  for (int i = 0; i < width; ++i) out += static_cast<char>(number >> (8 * i) & 0xff);
+  for (int i = 0; i < width; ++i) out += static_cast<char>(i < 8 ? number >> (8 * i) & 0xff : 0);
 }
 
 std::string deflated(const std::string& content) {
