@@ -72,7 +72,10 @@ void check_drafts(const std::vector<quiz::import::Draft>& drafts) {
         ++line_ends;
       }
       require(line_ends == 6 && question->file.ends_with("\r\n"));
-      require(!file_name_for(question->question, 1).empty());
+      // In a folder whose path leaves a little room, the name still ends in ".txt".
+      for (std::size_t room : {std::size_t{200}, std::size_t{8}}) {
+        require(file_name_for(question->question, 1, room).name.ends_with(".txt"));
+      }
     }
   }
 }
