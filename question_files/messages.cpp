@@ -84,6 +84,13 @@ Language language_from_locale(const char* lc_all, const char* lc_messages, const
   return Language::english;
 }
 
+Language language_from_ui_language(unsigned language_id) {
+  // The primary language is the identifier's low ten bits; Windows numbers Chinese 0x04.
+  constexpr unsigned kPrimaryLanguageMask = 0x3FF;
+  constexpr unsigned kChinese = 0x04;
+  return (language_id & kPrimaryLanguageMask) == kChinese ? Language::chinese : Language::english;
+}
+
 std::string severity_label(Severity severity, Language l) {
   return severity == Severity::error ? say(l, "error:", "错误：") : say(l, "warning:", "警告：");
 }

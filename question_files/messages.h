@@ -19,6 +19,10 @@ enum class Language { english, chinese };
 // The first of LC_ALL, LC_MESSAGES and LANG that is set and not empty decides, as for any
 // program's messages; a locale starting with "zh" gives Chinese. Null means unset.
 Language language_from_locale(const char* lc_all, const char* lc_messages, const char* lang);
+// On Windows the user's display language decides, as Windows' own programs follow it: a language
+// identifier (GetUserDefaultUILanguage) whose primary language is Chinese, of any country or
+// script, gives Chinese.
+Language language_from_ui_language(unsigned language_id);
 
 // Picks the English or the Chinese wording.
 inline std::string say(Language language, std::string english, std::string chinese) {

@@ -42,6 +42,28 @@ TEST(LanguageFromLocale, FollowsTheFirstLocaleVariableThatIsSet) {
   }
 }
 
+TEST(LanguageFromUiLanguage, ChineseOfEveryRegionAndScriptGivesChinese) {
+  struct Row {
+    const char* name;
+    unsigned language_id;
+    Language expected;
+  };
+  const Row rows[] = {
+      {"Chinese (PRC)", 0x0804, Language::chinese},
+      {"Chinese (Taiwan)", 0x0404, Language::chinese},
+      {"Chinese (Hong Kong)", 0x0C04, Language::chinese},
+      {"Chinese (Simplified), neutral", 0x0004, Language::chinese},
+      {"English (United States)", 0x0409, Language::english},
+      {"Japanese", 0x0411, Language::english},
+      // 0x0804 with another primary language in its low bits: only those bits decide.
+      {"Catalan, sublanguage 2", 0x0803, Language::english},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(language_from_ui_language(row.language_id), row.expected);
+  }
+}
+
 // Every finding has its sentence in both languages, with each {name} filled in.
 TEST(FindingMessage, SaysEveryFindingInBothLanguages) {
   FileCheck check;
