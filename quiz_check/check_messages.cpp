@@ -73,6 +73,14 @@ std::string summary_line(const Summary& summary, Language l) {
   return line;
 }
 
+std::string fix_question(int files, Language l) {
+  const std::string count = std::to_string(files);
+  return say(l,
+             "Fix " + count + (files == 1 ? " file" : " files") +
+                 " now, as --fix does, keeping a backup of each?",
+             "现在像 --fix 那样修复这 " + count + " 个文件吗？每个文件都会留一份备份。");
+}
+
 std::string help_text(Language l) {
   return say(l,
              "Usage: quiz-check [--fix [--dry-run] [--no-backup]] [FOLDER|FILE]...\n"

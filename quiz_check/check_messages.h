@@ -18,6 +18,8 @@ std::string fixed_label(FixMode mode, Language language);
 // What a fix changed (or would change), or why it could not be made.
 std::string fix_outcome_text(const FixOutcome& outcome, const std::string& path, Language language);
 std::string summary_line(const Summary& summary, Language language);
+// Asked where quiz-check was started without a command line: whether to fix `files` files.
+std::string fix_question(int files, Language language);
 std::string help_text(Language language);
 std::string version_text();
 std::string usage_error_text(const std::string& bad_argument, Language language);

@@ -1,4 +1,4 @@
-// quiz-check: checks question files the way the quiz reads them. See check_run.h.
+// quiz-check: checks question files the way the quiz reads them. See check_program.h.
 
 #include <cstdlib>
 #include <iostream>
@@ -7,45 +7,22 @@
 #include "question_files/command_line.h"
 #include "question_files/file_writer.h"
 #include "question_files/terminal.h"
-#include "quiz_check/check_messages.h"
-#include "quiz_check/console.h"
-
-namespace {
-
-int run(int argc, char** argv, quiz::question_files::Language language) {
-  using namespace quiz::check;
-  const Arguments arguments = parse_arguments({argv + (argc > 0 ? 1 : 0), argv + argc});
-  switch (arguments.action) {
-    case Action::show_help:
-      std::cout << help_text(language);
-      return quiz::question_files::kExitClean;
-    case Action::show_version:
-      std::cout << version_text();
-      return quiz::question_files::kExitClean;
-    case Action::usage_error:
-      std::cerr << usage_error_text(arguments.bad_argument, language);
-      return quiz::question_files::kExitTrouble;
-    case Action::check:
-      break;
-  }
-  ConsoleReporter reporter(
-      std::cout, language,
-      colour_choice(quiz::question_files::is_terminal(quiz::question_files::StandardStream::output),
-                    std::getenv("NO_COLOR"), std::getenv("TERM")));
-  const quiz::PosixFileServices files;
-  quiz::question_files::PosixFileWriter writer;
-  const std::string default_folder = quiz::question_folder(files.run_directory()).native();
-  const Summary summary = check_paths(files, writer, arguments.paths, default_folder, reporter,
-                                      arguments.fix, arguments.backup);
-  reporter.summary(summary);
-  return exit_status(summary);
-}
-
-}  // namespace
+#include "quiz_check/check_program.h"
 
 int main(int argc, char** argv) {
-  const quiz::question_files::Language language = quiz::question_files::language_from_locale(
-      std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
-  return quiz::question_files::status_after_output(run(argc, argv, language), "quiz-check",
-                                                   language);
+  using namespace quiz::question_files;
+  const Language language =
+      language_from_locale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
+  const quiz::PosixFileServices files;
+  PosixFileWriter writer;
+  const quiz::check::CheckProgram program{
+      files,
+      writer,
+      language,
+      quiz::check::colour_choice(is_terminal(StandardStream::output), std::getenv("NO_COLOR"),
+                                 std::getenv("TERM")),
+      std::cout,
+      std::cerr};
+  const int status = quiz::check::run_check({argv + (argc > 0 ? 1 : 0), argv + argc}, program);
+  return status_after_output(status, "quiz-check", language);
 }

@@ -1,13 +1,9 @@
-// quiz-import: makes question files from a spreadsheet (a workbook, or its CSV or TSV), or from
-// Aiken text. See sources.h for the flow.
+#include "quiz_import/import_program.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <iostream>
 
-#include "question_bank/file_services.h"
 #include "question_files/command_line.h"
-#include "question_files/file_writer.h"
 #include "question_files/terminal.h"
 #include "quiz_import/import_console.h"
 
@@ -59,12 +55,16 @@ class ConsoleWatcher final : public quiz::import::ImportWatcher {
   bool progress_shown_{};
 };
 
-int run(int argc, char** argv, Language language) {
-  using namespace quiz::import;
+}  // namespace
+
+namespace quiz::import {
+
+int run_import(const std::vector<std::string>& command_line, const FileServices& files,
+               question_files::FileWriter& writer, Language language) {
   using quiz::question_files::FolderLink;
   using quiz::question_files::kExitClean;
   using quiz::question_files::kExitTrouble;
-  const Arguments arguments = parse_arguments({argv + (argc > 0 ? 1 : 0), argv + argc});
+  const Arguments arguments = parse_arguments(command_line);
   switch (arguments.action) {
     case Action::show_help:
       std::cout << quiz::import::help_text(language);
@@ -78,8 +78,6 @@ int run(int argc, char** argv, Language language) {
     case Action::import:
       break;
   }
-  const quiz::PosixFileServices files;
-  quiz::question_files::PosixFileWriter writer;
   const std::string folder =
       arguments.folder.value_or(quiz::question_folder(files.run_directory()).native());
   quiz::WholeFileSink input;
@@ -136,11 +134,4 @@ int run(int argc, char** argv, Language language) {
   return exit_status(report);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  const Language language = quiz::question_files::language_from_locale(
-      std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
-  return quiz::question_files::status_after_output(run(argc, argv, language), "quiz-import",
-                                                   language);
-}
+}  // namespace quiz::import
