@@ -1,5 +1,6 @@
 #include "question_files/tool_console.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace quiz::question_files {
@@ -69,6 +70,11 @@ std::optional<bool> yes_or_no(char32_t key) {
   if (key == U'y' || key == U'Y') return true;
   if (key == U'n' || key == U'N') return false;
   return std::nullopt;
+}
+
+std::string with_forward_slashes(std::string argument) {
+  std::replace(argument.begin(), argument.end(), '\\', '/');
+  return argument;
 }
 
 bool ask_yes_or_no(ToolConsole& console, std::ostream& out, const std::string& question,

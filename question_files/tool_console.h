@@ -79,6 +79,11 @@ void wait_before_closing(ToolConsole& console, std::ostream& out, Language langu
 // Y or N, in either case; nothing for any other key.
 std::optional<bool> yes_or_no(char32_t key);
 
+// A Windows argument as the tools take it: each backslash becomes '/', which Windows takes as a
+// separator too, since the logic the tools share with Linux splits a path at its last '/' (a
+// file dropped onto a tool arrives as "C:\...\题.txt"). No Windows name holds either.
+std::string with_forward_slashes(std::string argument);
+
 // Asks `question` with "(Y/N)" until Y or N is pressed, and answers no when no key can come.
 bool ask_yes_or_no(ToolConsole& console, std::ostream& out, const std::string& question,
                    Language language);

@@ -126,7 +126,9 @@ class RoutedStream final {
 
 std::vector<std::string> utf8_arguments(int argc, wchar_t** argv) {
   std::vector<std::string> arguments;
-  for (int i = 1; i < argc; ++i) arguments.push_back(utf8_from_utf16_lossy(argv[i]));
+  for (int i = 1; i < argc; ++i) {
+    arguments.push_back(with_forward_slashes(utf8_from_utf16_lossy(argv[i])));
+  }
   return arguments;
 }
 

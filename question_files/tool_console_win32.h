@@ -17,8 +17,8 @@ using ToolRun = std::function<int(const std::vector<std::string>& arguments, Lan
                                   ToolConsole& console)>;
 
 // The whole of a tool's wmain: the arguments become UTF-8 (a lone surrogate, which no file name
-// that can be opened holds, becomes U+FFFD), standard output and error go through the console
-// layer, the language is the user's display language, the status is settled as
+// that can be opened holds, becomes U+FFFD) with forward slashes, standard output and error go
+// through the console layer, the language is the user's display language, the status is settled as
 // status_after_output settles it, and a tool started from File Explorer waits for a key before its
 // window closes.
 int run_windows_tool(int argc, wchar_t** argv, std::string_view program, const ToolRun& run);

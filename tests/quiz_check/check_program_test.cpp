@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "question_files/command_line.h"
+#include "question_files/tool_console.h"
 #include "recording_reporter.h"
 #include "support/encoding.h"
 #include "tests/temp_folder.h"
@@ -46,7 +47,9 @@ TEST(FixOffer, AskedOnlyWithoutFixAndOnlyForAFileItWouldChange) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     testing::TempFolder folder;
-    const std::string path = folder.write("题.txt", row.bytes);
+    // As the tool's entry on Windows hands it over; nothing changes on Linux.
+    const std::string path =
+        question_files::with_forward_slashes(folder.write("题.txt", row.bytes));
     std::ostringstream out;
     std::ostringstream err;
     std::vector<std::string> questions;
@@ -61,12 +64,12 @@ TEST(FixOffer, AskedOnlyWithoutFixAndOnlyForAFileItWouldChange) {
     arguments.push_back(path);
 
     EXPECT_EQ(run_check(arguments, program), row.status) << out.str();
-    ASSERT_EQ(questions.size(), row.asked ? 1u : 0u);
-    if (row.asked) {
+    EXPECT_EQ(questions.size(), row.asked ? 1u : 0u);
+    if (row.asked && !questions.empty()) {
       EXPECT_NE(questions[0].find("Fix 1 file now"), std::string::npos);
     }
-    const bool backup_made =
-        std::filesystem::exists(path + ".bak") && testing::file_bytes(path + ".bak") == row.bytes;
+    const bool backup_made = std::filesystem::exists(testing::system_path(path + ".bak")) &&
+                             testing::file_bytes(path + ".bak") == row.bytes;
     EXPECT_EQ(testing::file_bytes(path), row.fixed ? std::string(kClean) : row.bytes);
     EXPECT_EQ(backup_made, row.fixed);
   }

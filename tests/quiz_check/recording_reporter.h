@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "question_bank/file_services.h"
 #include "quiz_check/check_run.h"
+#include "tests/system_file_services.h"
 
 namespace quiz::check {
 
@@ -30,8 +30,12 @@ class RecordingReporter final : public Reporter {
 
 // The program's own file services and writer: every test reads and writes the way quiz-check
 // does.
-inline const PosixFileServices kFiles;
+inline const testing::SystemFileServices kFiles;
+#ifdef _WIN32
+inline question_files::Win32FileWriter kWriter;
+#else
 inline question_files::PosixFileWriter kWriter;
+#endif
 
 inline std::string fixture(const std::string& name) {
   return std::string(QUIZ_CHECK_FIXTURES) + "/" + name;
