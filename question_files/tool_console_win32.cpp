@@ -134,6 +134,10 @@ std::vector<std::string> utf8_arguments(int argc, wchar_t** argv) {
 
 }  // namespace
 
+std::string windows_question_folder(const FileServices& files) {
+  return with_forward_slashes(question_folder(files.run_directory()).native());
+}
+
 int run_windows_tool(int argc, wchar_t** argv, std::string_view program, const ToolRun& run) {
   Win32ToolConsole console;
   const RoutedStream output(std::cout, StandardStream::output, console);

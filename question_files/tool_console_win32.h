@@ -7,10 +7,14 @@
 #include <string_view>
 #include <vector>
 
+#include "question_bank/file_services.h"
 #include "question_files/messages.h"
 #include "question_files/tool_console.h"
 
 namespace quiz::question_files {
+
+// The 文本 folder beside the program, with forward slashes as the arguments have them.
+std::string windows_question_folder(const FileServices& files);
 
 // A tool's run: its arguments after the program's name, as UTF-8; returns the exit status.
 using ToolRun = std::function<int(const std::vector<std::string>& arguments, Language language,

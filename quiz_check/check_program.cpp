@@ -39,7 +39,7 @@ int run_check(const std::vector<std::string>& arguments, const CheckProgram& pro
       break;
   }
   ConsoleReporter reporter(program.out, program.language, program.colour);
-  const std::string default_folder = question_folder(program.files.run_directory()).native();
+  const std::string& default_folder = program.default_folder;
   Summary summary = check_paths(program.files, program.writer, parsed.paths, default_folder,
                                 reporter, parsed.fix, parsed.backup);
   reporter.summary(summary);

@@ -25,6 +25,8 @@ struct CheckProgram {
   FileWriter& writer;
   Language language;
   Colour colour;
+  // The question folder beside the program, checked when no path is given.
+  std::string default_folder;
   std::ostream& out;
   std::ostream& err;
   // Asks a yes-or-no question and gives the answer; empty where nobody can be asked.

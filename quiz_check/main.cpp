@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
       language,
       quiz::check::colour_choice(is_terminal(StandardStream::output), std::getenv("NO_COLOR"),
                                  std::getenv("TERM")),
+      quiz::question_folder(files.run_directory()).native(),
       std::cout,
       std::cerr};
   const int status = quiz::check::run_check({argv + (argc > 0 ? 1 : 0), argv + argc}, program);

@@ -14,8 +14,9 @@ int wmain(int argc, wchar_t** argv) {
       [](const std::vector<std::string>& arguments, Language language, ToolConsole& console) {
         const quiz::Win32FileServices files;
         Win32FileWriter writer;
-        quiz::check::CheckProgram program{files,     writer,   language, quiz::check::Colour::off,
-                                          std::cout, std::cerr};
+        quiz::check::CheckProgram program{
+            files,     writer,   language, quiz::check::Colour::off, windows_question_folder(files),
+            std::cout, std::cerr};
         if (started_from_explorer(console)) {
           program.ask = [&](const std::string& question) {
             return ask_yes_or_no(console, std::cout, question, language);

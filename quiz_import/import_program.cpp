@@ -60,7 +60,8 @@ class ConsoleWatcher final : public quiz::import::ImportWatcher {
 namespace quiz::import {
 
 int run_import(const std::vector<std::string>& command_line, const FileServices& files,
-               question_files::FileWriter& writer, Language language) {
+               question_files::FileWriter& writer, const std::string& default_folder,
+               Language language) {
   using quiz::question_files::FolderLink;
   using quiz::question_files::kExitClean;
   using quiz::question_files::kExitTrouble;
@@ -78,8 +79,7 @@ int run_import(const std::vector<std::string>& command_line, const FileServices&
     case Action::import:
       break;
   }
-  const std::string folder =
-      arguments.folder.value_or(quiz::question_folder(files.run_directory()).native());
+  const std::string folder = arguments.folder.value_or(default_folder);
   quiz::WholeFileSink input;
   const quiz::ReadResult read = files.read_file(quiz::Path{arguments.input}, input);
   const ForeignFile foreign =

@@ -12,7 +12,9 @@
 
 namespace quiz::import {
 
+// `default_folder` is the question folder beside the program, written to when no --folder is given.
 int run_import(const std::vector<std::string>& arguments, const FileServices& files,
-               question_files::FileWriter& writer, question_files::Language language);
+               question_files::FileWriter& writer, const std::string& default_folder,
+               question_files::Language language);
 
 }  // namespace quiz::import

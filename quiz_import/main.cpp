@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
   const quiz::PosixFileServices files;
   PosixFileWriter writer;
   const int status =
-      quiz::import::run_import({argv + (argc > 0 ? 1 : 0), argv + argc}, files, writer, language);
+      quiz::import::run_import({argv + (argc > 0 ? 1 : 0), argv + argc}, files, writer,
+                               quiz::question_folder(files.run_directory()).native(), language);
   return status_after_output(status, "quiz-import", language);
 }

@@ -14,6 +14,7 @@ int wmain(int argc, wchar_t** argv) {
       [](const std::vector<std::string>& arguments, Language language, ToolConsole&) {
         const quiz::Win32FileServices files;
         Win32FileWriter writer;
-        return quiz::import::run_import(arguments, files, writer, language);
+        return quiz::import::run_import(arguments, files, writer, windows_question_folder(files),
+                                        language);
       });
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Makes the two Windows packages of the quiz from the cross-built quiz.exe.
+"""Makes the two Windows packages of the quiz from the cross-built programs.
 
-The portable zip holds one folder, quiz-VERSION, with quiz.exe, the sample question folder 文本,
+The portable zip holds one folder, quiz-VERSION, with quiz.exe, the authors' tools quiz-check.exe
+and quiz-import.exe beside it, the sample question folder 文本,
 README.txt and LICENSE.txt; its names are flagged UTF-8, so that Windows' own unpacking shows 文本
 and the Chinese file names right. The installer (quiz.nsi, built with makensis) installs the same
 files. Every file of both carries the release's time, so that rebuilding a release gives the
@@ -24,6 +25,8 @@ def parse_arguments():
     parser.add_argument("--release-epoch", type=int, required=True,
                         help="the release's time, seconds since 1970 (UTC)")
     parser.add_argument("--quiz", type=Path, required=True, help="the cross-built quiz.exe")
+    parser.add_argument("--quiz-check", type=Path, required=True, help="quiz-check.exe")
+    parser.add_argument("--quiz-import", type=Path, required=True, help="quiz-import.exe")
     parser.add_argument("--samples", type=Path, required=True, help="the sample folder 文本")
     parser.add_argument("--readme", type=Path, required=True)
     parser.add_argument("--license", type=Path, required=True)
@@ -49,6 +52,8 @@ def stage(args, top: Path):
     questions = top / "文本"
     questions.mkdir(parents=True)
     shutil.copyfile(args.quiz, top / "quiz.exe")
+    shutil.copyfile(args.quiz_check, top / "quiz-check.exe")
+    shutil.copyfile(args.quiz_import, top / "quiz-import.exe")
     windows_text(args.readme, top / "README.txt")
     windows_text(args.license, top / "LICENSE.txt")
     for sample in sorted(args.samples.glob("*.txt")):

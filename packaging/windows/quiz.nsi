@@ -1,12 +1,14 @@
 ; The installer of the quiz for Windows. It installs for the current user, without administrator
-; rights, into %LOCALAPPDATA%\Programs\Quiz: quiz.exe, README.txt, LICENSE.txt and the sample
-; questions in 文本, with a Start-menu folder (the quiz and its question folder) and an
+; rights, into %LOCALAPPDATA%\Programs\Quiz: quiz.exe, the authors' quiz-check.exe and
+; quiz-import.exe, README.txt, LICENSE.txt and the sample questions in 文本, with a Start-menu
+; folder (the quiz, its question folder and the check of its questions) and an
 ; uninstaller listed under HKCU's Uninstall key. The uninstaller removes only what was installed:
 ; the teacher's own question files, and samples the teacher edited, stay with their folder.
 ;
 ; make_packages.py builds it with makensis -INPUTCHARSET UTF8 and these definitions:
 ;   VERSION      the version, like 1.0.0
-;   STAGE        the staged files of the portable zip (quiz.exe, README.txt, LICENSE.txt, 文本)
+;   STAGE        the staged files of the portable zip (the three programs, README.txt,
+;                LICENSE.txt, 文本)
 ;   SAMPLES      a file with one REMOVE_UNEDITED_SAMPLE line per sample question file
 ;   SAMPLE_TIME_HIGH, SAMPLE_TIME_LOW
 ;                the Windows file time that every shipped file carries, its two halves as
@@ -45,6 +47,8 @@ InstallDirRegKey HKCU "${UNINSTALL_KEY}" InstallLocation
 Section
   SetOutPath "$INSTDIR"
   File "${STAGE}/quiz.exe"
+  File "${STAGE}/quiz-check.exe"
+  File "${STAGE}/quiz-import.exe"
   File "${STAGE}/README.txt"
   File "${STAGE}/LICENSE.txt"
   ; A sample goes in only where the question folder has no file of its name: a reinstall or an
@@ -60,6 +64,9 @@ Section
   CreateDirectory "${MENU_FOLDER}"
   CreateShortcut "${MENU_FOLDER}\答题.lnk" "$INSTDIR\quiz.exe"
   CreateShortcut "${MENU_FOLDER}\题目文件夹.lnk" "$INSTDIR\文本"
+  ; quiz-check without arguments checks the 文本 folder beside it; its console is its own, so it
+  ; waits for a key before the window closes, and offers to fix what it can.
+  CreateShortcut "${MENU_FOLDER}\检查题目文件.lnk" "$INSTDIR\quiz-check.exe"
 
   WriteRegStr HKCU "${UNINSTALL_KEY}" DisplayName "答题"
   WriteRegStr HKCU "${UNINSTALL_KEY}" DisplayVersion "${VERSION}"
@@ -91,6 +98,8 @@ Var time_low
 
 Section Uninstall
   Delete "$INSTDIR\quiz.exe"
+  Delete "$INSTDIR\quiz-check.exe"
+  Delete "$INSTDIR\quiz-import.exe"
   Delete "$INSTDIR\README.txt"
   Delete "$INSTDIR\LICENSE.txt"
   !include "${SAMPLES}"
@@ -101,6 +110,7 @@ Section Uninstall
 
   Delete "${MENU_FOLDER}\答题.lnk"
   Delete "${MENU_FOLDER}\题目文件夹.lnk"
+  Delete "${MENU_FOLDER}\检查题目文件.lnk"
   RMDir "${MENU_FOLDER}"
   DeleteRegKey HKCU "${UNINSTALL_KEY}"
 SectionEnd

@@ -53,7 +53,7 @@ TEST(FixOffer, AskedOnlyWithoutFixAndOnlyForAFileItWouldChange) {
     std::ostringstream out;
     std::ostringstream err;
     std::vector<std::string> questions;
-    CheckProgram program{kFiles, kWriter, Language::english, Colour::off, out, err};
+    CheckProgram program{kFiles, kWriter, Language::english, Colour::off, "", out, err};
     if (row.teacher != Teacher::absent) {
       program.ask = [&](const std::string& question) {
         questions.push_back(question);
