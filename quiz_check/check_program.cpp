@@ -14,10 +14,10 @@ class SilentReporter final : public Reporter {
   void file_fixed(const std::string&, const FixOutcome&) override {}
 };
 
-int files_a_fix_would_change(const CheckProgram& program, const std::vector<std::string>& paths,
-                             const std::string& default_folder) {
+int files_a_fix_would_change(const CheckProgram& program, const std::vector<std::string>& paths) {
   SilentReporter silent;
-  return check_paths(program.files, program.writer, paths, default_folder, silent, FixMode::dry_run)
+  return check_paths(program.files, program.writer, paths, program.default_folder, silent,
+                     FixMode::dry_run)
       .files_fixed;
 }
 
@@ -39,16 +39,15 @@ int run_check(const std::vector<std::string>& arguments, const CheckProgram& pro
       break;
   }
   ConsoleReporter reporter(program.out, program.language, program.colour);
-  const std::string& default_folder = program.default_folder;
-  Summary summary = check_paths(program.files, program.writer, parsed.paths, default_folder,
+  Summary summary = check_paths(program.files, program.writer, parsed.paths, program.default_folder,
                                 reporter, parsed.fix, parsed.backup);
   reporter.summary(summary);
   if (!program.ask || parsed.fix != FixMode::check_only) return exit_status(summary);
-  const int files_to_fix = files_a_fix_would_change(program, parsed.paths, default_folder);
+  const int files_to_fix = files_a_fix_would_change(program, parsed.paths);
   if (files_to_fix > 0 && program.ask(fix_question(files_to_fix, program.language))) {
     program.out << '\n';
-    summary = check_paths(program.files, program.writer, parsed.paths, default_folder, reporter,
-                          FixMode::fix, Backup::keep);
+    summary = check_paths(program.files, program.writer, parsed.paths, program.default_folder,
+                          reporter, FixMode::fix, Backup::keep);
     reporter.summary(summary);
   }
   return exit_status(summary);
