@@ -251,9 +251,13 @@ Walked walk_to_folder(const std::string& path, FolderLink last_link) {
     if (name.empty()) continue;
     walked.path = joined(walked.path, name);
     UniqueFile next(open_entry(walked.path, kFolderAccess, kFolderSharing));
+    if (!next) {
+      walked.error = last_error();
+      // Wine cannot list a link to a folder: looked at alone, it is refused as a link below.
+      next.reset(open_entry(walked.path, FILE_READ_ATTRIBUTES, kShareAll));
+    }
     const std::optional<FILE_ATTRIBUTE_TAG_INFO> tag =
         next ? attribute_tag(next.get(), walked.error) : std::nullopt;
-    if (!next) walked.error = last_error();
     if (!tag) return walked;
     if (is_link(*tag)) {
       walked.error = ELOOP;
@@ -263,10 +267,8 @@ Walked walk_to_folder(const std::string& path, FolderLink last_link) {
       }
       return walked;
     }
-    if ((tag->FileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-      walked.error = ENOTDIR;
-      return walked;
-    }
+    if ((tag->FileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) walked.error = ENOTDIR;
+    if (walked.error != 0) return walked;
     walked.folder = std::move(next);
   }
   return walked;
