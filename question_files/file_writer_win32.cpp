@@ -199,6 +199,8 @@ std::optional<std::wstring> full_path(const std::string& path, int& error) {
     error = EINVAL;
     return std::nullopt;
   }
+  // "C:" alone would name the drive's current folder, not its root.
+  if (wide.size() == 2 && wide[1] == L':') wide += L'\\';
   std::wstring full(MAX_PATH, L'\0');
   for (;;) {
     const DWORD length =
@@ -427,8 +429,10 @@ std::optional<std::string> Win32FileWriter::link_target(Handle folder, const std
   const DeviceAnswer answer = reparse_data(*path);
   const std::optional<std::wstring> target =
       answer.error == 0 ? printed_target(answer.bytes) : std::nullopt;
-  error = answer.error != 0 ? answer.error : EINVAL;  // EINVAL: not a link, as readlink says
-  return target ? utf8_from_utf16(*target) : std::nullopt;
+  const std::optional<std::string> utf8 = target ? utf8_from_utf16(*target) : std::nullopt;
+  // EINVAL: not a symbolic link or junction, as readlink says of what is no link.
+  if (!utf8) error = answer.error != 0 ? answer.error : EINVAL;
+  return utf8;
 }
 
 FileAttributes Win32FileWriter::new_file_attributes() { return {0666u, 0, 0}; }

@@ -383,5 +383,21 @@ TEST(Win32Writer, RefusesNamesWindowsWouldNotKeep) {
   EXPECT_TRUE(create_file(writer, folder_of(folder) + "/COM10.txt", "a", Overwrite::no).ok());
 }
 
+// "C:" alone names the drive's current folder to Windows; to the writer, as in a path "C:/q.txt"
+// whose folder it is, the drive's root, where Windows itself lives.
+TEST(Win32Writer, ADriveAloneIsItsRoot) {
+  TempFolder folder;
+  const fs::path was = fs::current_path();
+  fs::current_path(folder.path());
+  const std::string drive = folder_of(folder).substr(0, 2);
+  const FileWriter::Opened opened = writer.open_folder(drive, FolderLink::refuse);
+  fs::current_path(was);
+  ASSERT_EQ(opened.error, 0);
+  int error = 0;
+  const std::optional<FileStatus> windows = writer.status_at(opened.handle, "windows", error);
+  writer.close(opened.handle);
+  EXPECT_TRUE(windows.has_value()) << error;
+}
+
 }  // namespace
 }  // namespace quiz::question_files
