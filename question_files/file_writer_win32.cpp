@@ -255,7 +255,8 @@ Walked walk_to_folder(const std::string& path, FolderLink last_link) {
     UniqueFile next(open_entry(walked.path, kFolderAccess, kFolderSharing));
     if (!next) {
       walked.error = last_error();
-      // Wine cannot list a link to a folder: looked at alone, it is refused as a link below.
+      // A part that may not be listed is looked at alone: a link is refused as one below,
+      // anything else fails as it did.
       next.reset(open_entry(walked.path, FILE_READ_ATTRIBUTES, kShareAll));
     }
     const std::optional<FILE_ATTRIBUTE_TAG_INFO> tag =
