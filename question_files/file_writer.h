@@ -238,4 +238,11 @@ class Win32FileWriter final : public FileWriter {
   Handle next_handle_{};
 };
 
+// The writer of the system the program runs on.
+#ifdef _WIN32
+using SystemFileWriter = Win32FileWriter;
+#else
+using SystemFileWriter = PosixFileWriter;
+#endif
+
 }  // namespace quiz::question_files

@@ -199,6 +199,8 @@ std::optional<std::wstring> full_path(const std::string& path, int& error) {
     error = EINVAL;
     return std::nullopt;
   }
+  // "C:" alone would name the drive's current folder, not its root.
+  if (wide.size() == 2 && wide[1] == L':') wide += L'\\';
   std::wstring full(MAX_PATH, L'\0');
   for (;;) {
     const DWORD length =
@@ -251,9 +253,14 @@ Walked walk_to_folder(const std::string& path, FolderLink last_link) {
     if (name.empty()) continue;
     walked.path = joined(walked.path, name);
     UniqueFile next(open_entry(walked.path, kFolderAccess, kFolderSharing));
+    if (!next) {
+      walked.error = last_error();
+      // A part that may not be listed is looked at alone: a link is refused as one below,
+      // anything else fails as it did.
+      next.reset(open_entry(walked.path, FILE_READ_ATTRIBUTES, kShareAll));
+    }
     const std::optional<FILE_ATTRIBUTE_TAG_INFO> tag =
         next ? attribute_tag(next.get(), walked.error) : std::nullopt;
-    if (!next) walked.error = last_error();
     if (!tag) return walked;
     if (is_link(*tag)) {
       walked.error = ELOOP;
@@ -263,10 +270,8 @@ Walked walk_to_folder(const std::string& path, FolderLink last_link) {
       }
       return walked;
     }
-    if ((tag->FileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-      walked.error = ENOTDIR;
-      return walked;
-    }
+    if ((tag->FileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) walked.error = ENOTDIR;
+    if (walked.error != 0) return walked;
     walked.folder = std::move(next);
   }
   return walked;
@@ -425,8 +430,10 @@ std::optional<std::string> Win32FileWriter::link_target(Handle folder, const std
   const DeviceAnswer answer = reparse_data(*path);
   const std::optional<std::wstring> target =
       answer.error == 0 ? printed_target(answer.bytes) : std::nullopt;
-  error = answer.error != 0 ? answer.error : EINVAL;  // EINVAL: not a link, as readlink says
-  return target ? utf8_from_utf16(*target) : std::nullopt;
+  const std::optional<std::string> utf8 = target ? utf8_from_utf16(*target) : std::nullopt;
+  // EINVAL: not a symbolic link or junction, as readlink says of what is no link.
+  if (!utf8) error = answer.error != 0 ? answer.error : EINVAL;
+  return utf8;
 }
 
 FileAttributes Win32FileWriter::new_file_attributes() { return {0666u, 0, 0}; }
