@@ -4,11 +4,15 @@
 //
 // Text goes to the window as characters (UTF-16, through the system), so that Chinese reads right
 // whatever the console's code page; to a file or a pipe it goes as the same UTF-8 bytes the tool
-// writes on Linux, without a byte-order mark. Started from File Explorer, by a double click or
-// with files dropped onto it, the tool has a console of its own: it waits for a key before it
-// ends, so that the teacher can read what it said, and it may ask a yes-or-no question there.
-// What the system does sits behind ToolConsole and StreamSink (tool_console_win32.cpp); the
-// choices made on their answers are here, and tested on every system.
+// writes on Linux, which PowerShell 7 and today's tools read as UTF-8. It gets no byte-order
+// mark: a file that collects several runs (">>") would hold one in the middle of its text, and
+// a program reading a pipe would find one before the first line.
+//
+// Started from File Explorer, by a double click or with files dropped onto it, the tool has a
+// console of its own: it waits for a key before it ends, so that the teacher can read what it
+// said, and it may ask a yes-or-no question there. What the system does sits behind ToolConsole
+// and StreamSink (tool_console_win32.cpp); the choices made on their answers are here, and tested
+// on every system.
 
 #include <array>
 #include <cstddef>
