@@ -1,53 +1,16 @@
 #include "quiz_import/moodle_xml.h"
 
 #include <charconv>
-#include <cstdint>
 #include <optional>
 #include <utility>
 
+#include "quiz_import/html_text.h"
 #include "quiz_import/xml_reader.h"
-#include "support/gb18030.h"
-#include "support/text.h"
 
 namespace quiz::import {
 namespace {
 
 constexpr std::size_t kOptions = 4;
-
-// The character an entity's name ("amp", "#39", "#x4E2D") stands for; nothing for one unknown.
-std::optional<char32_t> entity(std::string_view name) {
-  constexpr std::pair<std::string_view, char32_t> kNamed[] = {
-      {"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}, {"nbsp", ' '}};
-  for (const auto& [named, c] : kNamed) {
-    if (name == named) return c;
-  }
-  if (!name.starts_with('#')) return std::nullopt;
-  const bool hex = name.size() > 1 && (name[1] == 'x' || name[1] == 'X');
-  name.remove_prefix(hex ? 2 : 1);
-  std::uint32_t c{};
-  const auto [end, error] =
-      std::from_chars(name.data(), name.data() + name.size(), c, hex ? 16 : 10);
-  if (error != std::errc{} || end != name.data() + name.size() || c == 0 || c > 0x10FFFF ||
-      (c >= 0xD800 && c <= 0xDFFF)) {
-    return std::nullopt;
-  }
-  return static_cast<char32_t>(c);
-}
-
-// Runs of white space made one space, none at either end.
-std::string one_line(std::string_view text) {
-  std::string line;
-  bool space = false;
-  for (const char c : text) {
-    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
-      space = !line.empty();
-      continue;
-    }
-    if (std::exchange(space, false)) line += ' ';
-    line += c;
-  }
-  return line;
-}
 
 struct Answer {
   std::string text{};
@@ -63,8 +26,10 @@ struct Question {
   std::vector<Answer> answers{};
 };
 
+bool is_html(std::string_view format) { return format != "plain_text" && format != "markdown"; }
+
 std::string text_in(const std::string& text, std::string_view format) {
-  return format == "plain_text" || format == "markdown" ? one_line(text) : text_of_html(text);
+  return is_html(format) ? text_of_html(text) : one_line(text);
 }
 
 // A draft of `question`, or nothing for a category.
@@ -154,47 +119,7 @@ class MoodleReader final : public XmlHandler {
   std::vector<Draft> drafts_{};
 };
 
-// True for a tag that starts or ends a line or a block (<br>, </p>, <li>, ...): its words are
-// apart from the next ones, while an inline tag (<b>, <sub>) joins them.
-bool breaks_line(std::string_view tag) {
-  if (tag.starts_with('/')) tag.remove_prefix(1);
-  tag = tag.substr(0, tag.find_first_of(" \t\r\n/"));
-  const std::string name = ascii_lowered(tag);
-  for (std::string_view block : {"br", "p", "div", "li", "ul", "ol", "tr", "td", "th", "table",
-                                 "hr", "h1", "h2", "h3", "h4", "h5", "h6", "blockquote", "pre"}) {
-    if (name == block) return true;
-  }
-  return false;
-}
-
 }  // namespace
-
-std::string text_of_html(std::string_view html) {
-  std::string text;
-  for (std::size_t at = 0; at < html.size();) {
-    if (html[at] == '<') {
-      const std::size_t end = html.find('>', at);
-      if (end == std::string_view::npos) break;
-      if (breaks_line(html.substr(at + 1, end - at - 1))) text += ' ';
-      at = end + 1;
-    } else if (html[at] == '&') {
-      const std::size_t end = html.find(';', at);
-      const auto c = end != std::string_view::npos && end - at <= 10
-                         ? entity(html.substr(at + 1, end - at - 1))
-                         : std::nullopt;
-      if (c) {
-        char utf8[4];
-        text.append(utf8, gb18030::put_utf8(*c, utf8));
-        at = end + 1;
-      } else {
-        text += html[at++];
-      }
-    } else {
-      text += html[at++];
-    }
-  }
-  return one_line(text);
-}
 
 MoodleExport read_moodle_xml(std::string_view bytes) {
   MoodleReader reader;

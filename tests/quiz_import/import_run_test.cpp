@@ -706,6 +706,12 @@ TEST(ImportQuestions, TheQuizLoadsTheImportedQuestionAndJudgesItsAnswer) {
       {"LibreOffice workbook, the same", fixture("workbook.ods"), Format::workbook, 0},
       {"Moodle XML, HTML made text, other questions skipped", fixture("moodle.xml"),
        Format::moodle_xml, 1},
+      {"Moodle XML, an escaped '<' that starts no tag",
+       "<quiz><question type='multichoice'><questiontext format='html'><text>3 &lt; x?</text>"
+       "</questiontext><answer fraction='0'><text>x &lt; 3</text></answer><answer fraction='0'>"
+       "<text>x</text></answer><answer fraction='100'><text>x &lt; 2</text></answer>"
+       "<answer fraction='0'><text>2</text></answer></question></quiz>",
+       Format::moodle_xml, 2},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
