@@ -56,8 +56,10 @@ constexpr question_files::WordsFor<DraftProblem> kDraftProblems[] = {
     {DraftProblem::right_answer_count,
      {"{detail} answers are right (fraction 100); the quiz has one right answer",
       "有 {detail} 个答案是对的（分数 100）；测验每题只有一个正确答案"}},
+    {DraftProblem::needs_media,
+     {"needs a picture or sound the quiz cannot show", "需要测验无法显示的图片或声音"}},
 };
-static_assert(question_files::one_row_per_value(kDraftProblems, DraftProblem::right_answer_count));
+static_assert(question_files::one_row_per_value(kDraftProblems, DraftProblem::needs_media));
 
 std::string draft_problem_text(const Draft& draft, Language l) {
   std::string text = say(l, kDraftProblems[static_cast<std::size_t>(draft.problem)].words);
@@ -338,8 +340,9 @@ std::string help_text(Language l) {
       "                  first sheet, read as CSV is, each cell as the sheet shows it (a\n"
       "                  formula as its value)\n"
       "  --from moodle-xml  Moodle's question-bank export (XML): its multiple-choice\n"
-      "                  questions with four answers, one right (100%); HTML is made\n"
-      "                  plain text on one line. Other questions are named, skipped.\n"
+      "                  questions with four answers, one right (100%), their HTML as\n"
+      "                  a browser shows it, on one line. Other questions, and those\n"
+      "                  with a picture or sound, are named, skipped.\n"
       "  --from aiken    Moodle's Aiken text: the question on one line, then \"A. \" (or\n"
       "                  \"A) \") to \"D. \", then \"ANSWER: B\"; a blank line between\n"
       "                  questions. \"A)text\", \"Ａ．\" and \"ANSWER: B) text\" are read\n"
@@ -385,7 +388,8 @@ std::string help_text(Language l) {
       "  --from xlsx   工作簿，.xlsx（Excel）或 .ods（LibreOffice；--from ods）：读第一个\n"
       "                工作表，规则同 CSV，每个单元格取表格里显示的文字（公式取其值）\n"
       "  --from moodle-xml  Moodle 题库导出的 XML：导入其中有四个答案、一个正确\n"
-      "                （100%）的单选题；HTML 变成一行纯文本。其他题注明后跳过。\n"
+      "                （100%）的单选题，HTML 取浏览器显示的文字，成为一行。其他题\n"
+      "                和带图片或声音的题注明后跳过。\n"
       "  --from aiken  Moodle 的 Aiken 文本：题目占一行，然后是“A. ”（或“A) ”）到\n"
       "                “D. ”，然后是“ANSWER: B”；题与题之间空一行。“A)文字”“Ａ．”和\n"
       "                “ANSWER: B) 文字”按 Moodle 的读法读取。\n"

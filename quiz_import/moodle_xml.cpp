@@ -1,5 +1,6 @@
 #include "quiz_import/moodle_xml.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 #include <utility>
@@ -16,6 +17,7 @@ struct Answer {
   std::string text{};
   std::string format{};
   bool right{};
+  bool has_file{};  // a <file> of its own, a picture or sound its text shows
 };
 
 struct Question {
@@ -23,6 +25,7 @@ struct Question {
   std::string type{};
   std::string text{};
   std::string format{};
+  bool has_file{};
   std::vector<Answer> answers{};
 };
 
@@ -30,6 +33,18 @@ bool is_html(std::string_view format) { return format != "plain_text" && format 
 
 std::string text_in(const std::string& text, std::string_view format) {
   return is_html(format) ? text_of_html(text) : one_line(text);
+}
+
+bool shows_media(const std::string& text, std::string_view format, bool has_file) {
+  return has_file || (is_html(format) && read_html(text).shows_media);
+}
+
+// True when the question text or an answer shows a picture, sound or video.
+bool needs_media(const Question& question) {
+  return shows_media(question.text, question.format, question.has_file) ||
+         std::any_of(question.answers.begin(), question.answers.end(), [](const Answer& answer) {
+           return shows_media(answer.text, answer.format, answer.has_file);
+         });
 }
 
 // A draft of `question`, or nothing for a category.
@@ -43,7 +58,9 @@ std::optional<Draft> draft_of(const Question& question) {
   }
   std::size_t right = 0;
   for (const Answer& answer : question.answers) right += answer.right ? 1 : 0;
-  if (question.answers.size() != kOptions) {
+  if (needs_media(question)) {
+    draft.problem = DraftProblem::needs_media;
+  } else if (question.answers.size() != kOptions) {
     draft.problem = DraftProblem::option_count;
     draft.detail = static_cast<int>(question.answers.size());
   } else if (right != 1) {
@@ -81,6 +98,10 @@ class MoodleReader final : public XmlHandler {
       question_.answers.push_back({{},
                                    std::string(attribute(attributes, "format")),
                                    is_full_marks(attribute(attributes, "fraction"))});
+    }
+    if (name == "file" && path_.size() == 4 && path_[1] == "question") {
+      if (path_[2] == "questiontext") question_.has_file = true;
+      if (path_[2] == "answer") question_.answers.back().has_file = true;
     }
     if (name == "text" && path_.size() >= 2) {
       const std::string& parent = path_[path_.size() - 2];

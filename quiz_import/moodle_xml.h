@@ -2,7 +2,8 @@
 // Moodle's question-bank export (Moodle XML): each <question> becomes a draft (sources.h), named
 // by the line of its <question> tag. A multiple-choice question with four answers, one of them
 // right (fraction 100), gives its texts as one line each: HTML as a browser shows it (html_text.h).
-// Any other question gives a draft with
+// A question whose text or answers show a picture, sound or video (an <img> in its HTML, a <file>
+// beside it) is not imported, as the quiz shows text alone. Any other question gives a draft with
 // the problem that says why it is not imported; categories give none. The XML is read with the
 // bounds of xml_reader.h.
 

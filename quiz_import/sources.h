@@ -28,6 +28,7 @@ enum class DraftProblem {
   answer_not_an_option,  // Aiken: the letter after ANSWER: on line `detail` names no option
   other_question_type,   // Moodle XML: a question of the type `kind`, not multiple choice
   right_answer_count,    // Moodle XML: `detail` answers are fully right; the quiz has one
+  needs_media,           // Moodle XML: its text or an answer shows a picture, sound or video
 };
 
 struct Draft {

@@ -112,6 +112,49 @@ TEST(ReadMoodleXml, HtmlIsTheTextABrowserShows) {
   }
 }
 
+TEST(ReadMoodleXml, QuestionsThatShowPicturesOrSoundAreSkipped) {
+  const std::string text = "<text>Q</text>";
+  const std::string file = "<file name='hello.mp3' path='/' encoding='base64'>SUQz</file>";
+  const std::vector<std::string> answers{text, text, text, text};
+  std::vector<std::string> answer_with_picture = answers;
+  answer_with_picture[2] = "<text><![CDATA[<img src='@@PLUGINFILE@@/cat.png'>]]></text>";
+  std::vector<std::string> answer_with_file = answers;
+  answer_with_file[3] = text + file;
+  struct Row {
+    const char* name;
+    std::string xml;
+    DraftProblem problem;
+  };
+  const Row rows[] = {
+      {"a sound in a file beside the question text",
+       multichoice("<text><![CDATA[<p>Listen to this greeting:</p><p><audio controls><source "
+                   "src='@@PLUGINFILE@@/hello.mp3'></audio></p><p>What language is being "
+                   "spoken?</p>]]></text>" +
+                       file,
+                   answers),
+       DraftProblem::needs_media},
+      {"a file beside the question text alone", multichoice(text + file, answers),
+       DraftProblem::needs_media},
+      {"a picture in the question text",
+       multichoice("<text>Which animal is in the picture? &lt;img src='cat.png'&gt;</text>",
+                   answers),
+       DraftProblem::needs_media},
+      {"a picture in an answer", multichoice(text, answer_with_picture), DraftProblem::needs_media},
+      {"a file beside an answer", multichoice(text, answer_with_file), DraftProblem::needs_media},
+      {"a file of the feedback, which the quiz does not show",
+       multichoice(text, answers, "<generalfeedback><text>F</text>" + file + "</generalfeedback>"),
+       DraftProblem::none},
+      {"a tag in plain text is text",
+       multichoice("<text>&lt;img&gt;</text>", answers, "", "plain_text"), DraftProblem::none},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const MoodleExport read = read_moodle_xml(row.xml);
+    ASSERT_EQ(read.drafts.size(), 1u);
+    EXPECT_EQ(read.drafts[0].problem, row.problem);
+  }
+}
+
 TEST(TextOfHtml, IsOneLineOfText) {
   struct Row {
     const char* name;
