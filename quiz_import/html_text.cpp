@@ -485,8 +485,10 @@ std::string one_line(std::string_view text) {
   std::string line;
   bool space = false;
   for (std::size_t at = 0; at < text.size(); ++at) {
-    if (is_space(text[at]) || text.substr(at, 2) == "\xC2\xA0") {
-      if (text[at] == '\xC2') ++at;
+    const bool no_break_space =
+        text[at] == '\xC2' && at + 1 < text.size() && text[at + 1] == '\xA0';
+    if (is_space(text[at]) || no_break_space) {
+      if (no_break_space) ++at;
       space = !line.empty();
       continue;
     }

@@ -1,6 +1,5 @@
 #include "quiz_import/moodle_xml.h"
 
-#include <algorithm>
 #include <charconv>
 #include <optional>
 #include <utility>
@@ -31,20 +30,12 @@ struct Question {
 
 bool is_html(std::string_view format) { return format != "plain_text" && format != "markdown"; }
 
-std::string text_in(const std::string& text, std::string_view format) {
-  return is_html(format) ? text_of_html(text) : one_line(text);
-}
-
-bool shows_media(const std::string& text, std::string_view format, bool has_file) {
-  return has_file || (is_html(format) && read_html(text).shows_media);
-}
-
-// True when the question text or an answer shows a picture, sound or video.
-bool needs_media(const Question& question) {
-  return shows_media(question.text, question.format, question.has_file) ||
-         std::any_of(question.answers.begin(), question.answers.end(), [](const Answer& answer) {
-           return shows_media(answer.text, answer.format, answer.has_file);
-         });
+// A text as the quiz would show it, and whether it shows a picture, sound or video: in its HTML,
+// or in a <file> that came with it.
+HtmlText shown(const std::string& text, std::string_view format, bool has_file) {
+  HtmlText shown = is_html(format) ? read_html(text) : HtmlText{one_line(text)};
+  shown.shows_media = shown.shows_media || has_file;
+  return shown;
 }
 
 // A draft of `question`, or nothing for a category.
@@ -56,9 +47,17 @@ std::optional<Draft> draft_of(const Question& question) {
     draft.kind = question.type;
     return draft;
   }
+  HtmlText text = shown(question.text, question.format, question.has_file);
+  bool needs_media = text.shows_media;
   std::size_t right = 0;
-  for (const Answer& answer : question.answers) right += answer.right ? 1 : 0;
-  if (needs_media(question)) {
+  for (const Answer& answer : question.answers) {
+    HtmlText option = shown(answer.text, answer.format, answer.has_file);
+    needs_media = needs_media || option.shows_media;
+    right += answer.right ? 1 : 0;
+    if (answer.right) draft.answer = option.text;
+    draft.options.push_back(std::move(option.text));
+  }
+  if (needs_media) {
     draft.problem = DraftProblem::needs_media;
   } else if (question.answers.size() != kOptions) {
     draft.problem = DraftProblem::option_count;
@@ -67,12 +66,12 @@ std::optional<Draft> draft_of(const Question& question) {
     draft.problem = DraftProblem::right_answer_count;
     draft.detail = static_cast<int>(right);
   } else {
-    draft.question = text_in(question.text, question.format);
-    for (const Answer& answer : question.answers) {
-      draft.options.push_back(text_in(answer.text, answer.format));
-      if (answer.right) draft.answer = draft.options.back();
-    }
+    draft.question = std::move(text.text);
+    return draft;
   }
+  // A question that is not imported keeps none of its texts.
+  draft.options.clear();
+  draft.answer.clear();
   return draft;
 }
 
