@@ -15,6 +15,7 @@ struct NamedCharacter {
 };
 
 inline constexpr std::size_t kNamedCharacterCount = 2231;
+inline constexpr std::size_t kLongestCharacterName = 32;  // with its ';'
 
 // Sorted by name, byte by byte.
 extern const NamedCharacter kNamedCharacters[kNamedCharacterCount];

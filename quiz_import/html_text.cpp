@@ -152,8 +152,10 @@ void put(std::string& text, char32_t c) {
 // "&notit;" is ¬ followed by "it;".
 const NamedCharacter* longest_name(std::string_view rest) {
   std::size_t length = 0;
-  while (length < rest.size() && length < 32 && (is_alpha(rest[length]) || is_digit(rest[length])))
+  while (length < rest.size() && length < kLongestCharacterName &&
+         (is_alpha(rest[length]) || is_digit(rest[length]))) {
     ++length;
+  }
   if (length < rest.size() && rest[length] == ';') ++length;
   for (; length > 0; --length) {
     const std::string_view name = rest.substr(0, length);

@@ -22,8 +22,9 @@ def main():
         points = [ord(c) for c in text] + [0] * (2 - len(text))
         out.write('    {"%s", 0x%X, 0x%X},\n' % (name, points[0], points[1]))
     out.write("};\n\n}  // namespace quiz::import\n")
-    if len(references) != 2231:
-        sys.exit("expected HTML's 2231 named character references, found %d" % len(references))
+    # html_entities.h gives the count and the longest name.
+    if len(references) != 2231 or max(len(name) for name, _ in references) != 32:
+        sys.exit("expected HTML's 2231 named character references, the longest of 32 characters")
 
 
 main()

@@ -25,8 +25,14 @@ inline const HtmlTextRow kHtmlTexts[] = {
     {"numbered references", "&#20013;&#x6587;&#X41&#65", "中文AA"},
     {"numbers that are no character", "&#0;|&#xD800;|&#x110000;|&#99999999999;",
      "\uFFFD|\uFFFD|\uFFFD|\uFFFD"},
+    {"a number past 2^32 is past Unicode", "&#x100000041;&#4294967361;", "\uFFFD\uFFFD"},
     {"0x80 to 0x9F as windows-1252", "&#128;&#x9F;&#x81;", "€Ÿ\u0081"},
     {"'&#' without digits is text", "&#; &#x; &#xg;", "&#; &#x; &#xg;"},
+    {"a control character is kept",
+     "a\x01"
+     "b",
+     "a\x01"
+     "b"},
     {"no-break spaces are spaces", "a&nbsp;&nbsp;b&#160;c\u00A0 ", "a b c"},
     {"a '<' that starts no tag is text", "Is 3 < 5 and 7 > 6? 3 <5, 1<=2, a <> b",
      "Is 3 < 5 and 7 > 6? 3 <5, 1<=2, a <> b"},

@@ -26,6 +26,12 @@ constexpr KnownDifference kKnownDifferences[] = {
     {"noscript before any text is not shown either",
      "gumbo reads a <noscript> in the document's head as a browser with scripts turned off does, "
      "and shows its text"},
+    {"a number past 2^32 is past Unicode",
+     "gumbo counts a reference's number in 32 bits, so that 2^32 + 0x41 is 'A'; HTML's number has "
+     "no such bound"},
+    {"a control character is kept",
+     "gumbo replaces a control character of the input with U+FFFD, where HTML keeps it and "
+     "only counts it a parse error"},
 };
 
 const char* known_difference(std::string_view fixture) {
