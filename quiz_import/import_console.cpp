@@ -110,25 +110,30 @@ constexpr question_files::WordsFor<WorkbookFault> kWorkbookFaults[] = {
       "LibreOffice)",
       "工作簿已损坏：其中有部分读不出来（请用 Excel 或 LibreOffice 重新保存）"}},
     {WorkbookFault::too_large,
-     {"the workbook is larger than quiz-import reads (64 MiB a part, 4 million cells, 128 MiB "
-      "of text in its first sheet): save that sheet as \"CSV UTF-8\" and import that file",
-      "工作簿超出了 quiz-import 能读的大小（每部分 64 MiB，第一个工作表 400 万个单元格、"
-      "128 MiB 文字）：请把该工作表另存为“CSV UTF-8”，再导入那个文件"}},
+     {"the workbook is larger than quiz-import reads (64 MiB a part, 10,000 sheets, 4 million "
+      "cells and 128 MiB of text in the sheet read): save that sheet as \"CSV UTF-8\" and "
+      "import that file",
+      "工作簿超出了 quiz-import 能读的大小（每部分 64 MiB，10,000 个工作表，所读工作表 400 万个"
+      "单元格、128 MiB 文字）：请把该工作表另存为“CSV UTF-8”，再导入那个文件"}},
     {WorkbookFault::no_such_sheet,
      {"the workbook has no sheet named {sheet}; its sheets are ",
       "工作簿里没有名为{sheet}的工作表；它的工作表有："}},
 };
 static_assert(question_files::one_row_per_value(kWorkbookFaults, WorkbookFault::no_such_sheet));
 
-// At most a few of `names`, each as it should be shown, then how many more there are.
-std::string named_few(const std::vector<std::string>& names, Language l) {
-  constexpr std::size_t kNamed = 5;
+// How many things a list names, so that a hostile file cannot make the line endless: a few
+// number formats, and sheets enough for any workbook a teacher keeps.
+constexpr std::size_t kNamedFormats = 5;
+constexpr std::size_t kNamedSheets = 20;
+
+// The first `most` of `names`, each as it should be shown, then how many more there are.
+std::string named_few(const std::vector<std::string>& names, std::size_t most, Language l) {
   std::string text;
-  for (std::size_t i = 0; i < std::min(names.size(), kNamed); ++i) {
+  for (std::size_t i = 0; i < std::min(names.size(), most); ++i) {
     text += (i > 0 ? say(l, ", ", "、") : "") + names[i];
   }
-  if (names.size() > kNamed) {
-    const std::string more = number(static_cast<int>(names.size() - kNamed));
+  if (names.size() > most) {
+    const std::string more = number(static_cast<int>(names.size() - most));
     text += say(l, " and " + more + " more", " 等另外 " + more + " 个");
   }
   return text;
@@ -145,7 +150,7 @@ std::string sheet_tabs_text(const std::vector<SheetTab>& tabs, Language l) {
     names.push_back(sheet_name_text(tab.name, l) +
                     (tab.hidden ? say(l, " (hidden)", "（隐藏）") : ""));
   }
-  return named_few(names, l);
+  return named_few(names, kNamedSheets, l);
 }
 
 // Why a Moodle XML file could not be read. {line} marks where the line goes.
@@ -192,7 +197,7 @@ std::string format_name(const UnshownFormat& format, Language l) {
 std::string unshown_formats_text(const std::vector<UnshownFormat>& formats, Language l) {
   std::vector<std::string> named;
   for (const UnshownFormat& format : formats) named.push_back(format_name(format, l));
-  const std::string names = named_few(named, l);
+  const std::string names = named_few(named, kNamedFormats, l);
   return say(l, "; number formats imported as General, not as the sheet shows them: " + names,
              "；这些数字格式按常规格式导入，与工作表里显示的不同：" + names);
 }
@@ -213,8 +218,8 @@ std::string sheet_read_text(const ImportReport& report, Language l) {
       return text + say(l,
                         (passed.size() == 1 ? "; passed over the hidden sheet "
                                             : "; passed over the hidden sheets ") +
-                            named_few(passed, l),
-                        "；跳过了隐藏的工作表" + named_few(passed, l));
+                            named_few(passed, kNamedSheets, l),
+                        "；跳过了隐藏的工作表" + named_few(passed, kNamedSheets, l));
     }
     case SheetChoice::named: {
       const auto read = std::find_if(tabs.begin(), tabs.end(), [&](const SheetTab& tab) {

@@ -128,8 +128,12 @@ class SheetPicker final {
  public:
   explicit SheetPicker(const std::optional<std::string>& wanted) : wanted_(wanted) {}
 
-  // Takes the next tab; true when its sheet is the one to read.
+  // Takes the next tab; true when its sheet is the one to read. Past kMaxSheets, none is.
   bool take(SheetTab tab) {
+    if (tabs_.size() == kMaxSheets) {
+      too_many_ = true;
+      return false;
+    }
     const bool wanted = !picked_ && (wanted_ ? tab.name == *wanted_ : !tab.hidden);
     if (wanted) picked_ = tabs_.size();
     tabs_.push_back(std::move(tab));
@@ -148,9 +152,11 @@ class SheetPicker final {
   }
 
   const std::vector<SheetTab>& tabs() const { return tabs_; }
+  bool too_many() const { return too_many_; }
 
  private:
   const std::optional<std::string>& wanted_;
+  bool too_many_{};
   std::vector<SheetTab> tabs_{};
   std::optional<std::size_t> picked_{};
 };
@@ -544,6 +550,7 @@ Sheet read_ods(const ZipArchive& archive, const std::optional<std::string>& want
   }
   SheetPicker picker(wanted);
   Sheet read = read_ods_table(archive, styles, [&](SheetTab tab) { return picker.take(tab); });
+  if (picker.too_many()) return {WorkbookFault::too_large};
   if (read.fault != WorkbookFault::none) return read;
   const auto choice = picker.choice();
   if (choice && choice->second == SheetChoice::first_hidden) {
@@ -567,6 +574,7 @@ Sheet read_xlsx(const ZipArchive& archive, const std::optional<std::string>& wan
   }
   SheetPicker picker(wanted);
   for (const SheetTab& tab : workbook.tabs) picker.take(tab);
+  if (picker.too_many()) return {WorkbookFault::too_large};
   const auto choice = picker.choice();
   if (wanted && !choice) {
     Sheet none{WorkbookFault::no_such_sheet};

@@ -8,9 +8,10 @@
 // digits. A formula whose value was never saved (some generators write none) has no text to
 // show: its row records the cell instead. A row's line is its row number in the sheet.
 //
-// A workbook is untrusted: each part is read only up to kMaxEntryBytes, and the sheet only up to
-// kMaxSheetCells cells (empty ones between cells with text included) and kMaxSheetTextBytes of
-// text, so that a small file cannot make the reading take more than a bounded amount of memory.
+// A workbook is untrusted: each part is read only up to kMaxEntryBytes, the workbook's sheets are
+// listed only up to kMaxSheets, and the sheet is read only up to kMaxSheetCells cells (empty ones
+// between cells with text included) and kMaxSheetTextBytes of text, so that a small file cannot
+// make the reading take more than a bounded amount of memory.
 
 #include <cstddef>
 #include <optional>
@@ -26,6 +27,7 @@ namespace quiz::import {
 constexpr std::size_t kMaxSheetCells = std::size_t{1} << 22;
 constexpr std::size_t kMaxSheetTextBytes = std::size_t{1} << 27;
 constexpr int kMaxSheetRows = 1 << 20;
+constexpr std::size_t kMaxSheets = 10000;  // as many as LibreOffice opens
 
 enum class WorkbookFault {
   none,

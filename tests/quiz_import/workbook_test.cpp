@@ -402,6 +402,12 @@ TEST(ReadFirstSheet, HostileOrDamagedWorkbooksFailWhole) {
   const std::string zeros(kMaxEntryBytes + 1, '0');
   std::string deep;
   for (int i = 0; i <= kMaxXmlDepth; ++i) deep += "<a>";
+  std::string sheet_list;
+  std::string tables;
+  for (std::size_t i = 0; i <= kMaxSheets; ++i) {
+    sheet_list += "<sheet name='s' r:id='rId1'/>";
+    tables += "<table:table/>";
+  }
   const Row rows[] = {
       {"not a zip", "PK\x03\x04 but nothing more", WorkbookFault::damaged},
       {"a zip that is no workbook", zip_of({{"word/document.xml", "<w/>"}}),
@@ -418,6 +424,14 @@ TEST(ReadFirstSheet, HostileOrDamagedWorkbooksFailWhole) {
        ods_of("<table:table-row table:number-rows-repeated='1048576'><table:table-cell "
               "table:number-columns-repeated='16384'><text:p>x</text:p></table:table-cell>"
               "</table:table-row>"),
+       WorkbookFault::too_large},
+      {"more sheets than LibreOffice opens, in an .xlsx",
+       zip_of({{"xl/workbook.xml",
+                "<workbook xmlns:r='r'><sheets>" + sheet_list + "</sheets></workbook>"},
+               {"xl/_rels/workbook.xml.rels", "<Relationships/>"}}),
+       WorkbookFault::too_large},
+      {"more sheets than LibreOffice opens, in an .ods",
+       zip_of({{"mimetype", kOdsType}, {"content.xml", "<d xmlns:table='t'>" + tables + "</d>"}}),
        WorkbookFault::too_large},
       {"a shared string that is not there", xlsx_of("<row><c t='s'><v>5</v></c></row>", ""),
        WorkbookFault::damaged},
