@@ -237,10 +237,9 @@ std::string sheet_read_text(const ImportReport& report, Language l) {
 // The rows above the header that were taken as a title, or nothing.
 std::string title_text(const std::vector<int>& lines, Language l) {
   if (lines.empty()) return {};
-  std::string numbers;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    numbers += (i > 0 ? say(l, ", ", "、") : "") + number(lines[i]);
-  }
+  std::vector<std::string> named;
+  for (int line : lines) named.push_back(number(line));
+  const std::string numbers = named_few(named, kMaxTitleRows, l);
   return say(l,
              lines.size() == 1
                  ? "; line " + numbers + " above the header is a title, not imported"
@@ -415,10 +414,8 @@ std::string summary_line(const ImportReport& report, Mode mode, Language l) {
 std::string help_text(Language l) {
   return say(
       l,
-      "Usage: quiz-import [--from csv|tsv|xlsx|ods|moodle-xml|aiken] [--sheet NAME] [--into "
-      "FOLDER] "
-      "[--dry-run] [--overwrite] "
-      "FILE\n"
+      "Usage: quiz-import [--from csv|tsv|xlsx|ods|moodle-xml|aiken] [--sheet NAME] "
+      "[--into FOLDER] [--dry-run] [--overwrite] FILE\n"
       "Make one question file for the quiz per question in FILE: UTF-8, CR LF line ends,\n"
       "six lines (the question, four options, the answer).\n"
       "\n"
@@ -470,9 +467,8 @@ std::string help_text(Language l) {
       "  quiz-import 题库.csv               one file per row, into 文本 beside the quiz\n"
       "  quiz-import --into 新题目 moodle.txt  Aiken questions into the folder 新题目\n"
       "  quiz-import --dry-run 题库.csv     show the files it would write\n",
-      "用法：quiz-import [--from csv|tsv|xlsx|ods|moodle-xml|aiken] [--sheet 名称] [--into 文件夹] "
-      "[--dry-run] [--overwrite] "
-      "文件\n"
+      "用法：quiz-import [--from csv|tsv|xlsx|ods|moodle-xml|aiken] [--sheet 名称] "
+      "[--into 文件夹] [--dry-run] [--overwrite] 文件\n"
       "把文件里的每道题做成测验用的一个题目文件：UTF-8 编码、CR LF 行尾、六行（题目、\n"
       "四个选项、答案）。\n"
       "\n"
