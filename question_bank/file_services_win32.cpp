@@ -131,16 +131,20 @@ ReadResult Win32FileServices::read_file(const Path& path, ReadSink& sink) const 
   UniqueFile file(CreateFileW(wide_path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                               OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   if (!file) return open_failure(GetLastError(), wide_path);
+  return read_open_file(file.get(), sink);
+}
+
+ReadResult Win32FileServices::read_open_file(void* file, ReadSink& sink) const {
   // A console, a printer or a pipe (CON.txt names the console on older Windows) is no file.
-  if (GetFileType(file.get()) != FILE_TYPE_DISK) return ReadResult::not_regular;
+  if (GetFileType(file) != FILE_TYPE_DISK) return ReadResult::not_regular;
   LARGE_INTEGER size{};
-  if (!GetFileSizeEx(file.get(), &size)) return ReadResult::cannot_open;
+  if (!GetFileSizeEx(file, &size)) return ReadResult::cannot_open;
   if (size.QuadPart > kLargestQuestionFile) return ReadResult::too_large;
   // The size the file had when it was opened: a file that keeps growing cannot keep the quiz
   // reading forever.
   const auto expected = static_cast<std::size_t>(size.QuadPart);
   sink.expect(expected);
-  return read_pieces(file.get(), expected, sink);
+  return read_pieces(file, expected, sink);
 }
 
 void Win32FileServices::change_directory(const Path& folder) const {

@@ -18,6 +18,8 @@ class Win32FileServices final : public FileServices {
   // system and read-only files count like any other.
   FolderListing list_question_files(const Path& folder) const override;
   ReadResult read_file(const Path& path, ReadSink& sink) const override;
+  // Reads a file that the caller has opened for reading (a HANDLE) as read_file does.
+  ReadResult read_open_file(void* file, ReadSink& sink) const;
   void change_directory(const Path& folder) const override;
 };
 

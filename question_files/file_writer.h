@@ -7,9 +7,11 @@
 // through the writer too, opened in that folder without following a link, so that the bytes
 // read and the file replaced are one and the same; other reading stays with FileServices
 // (question_bank/file_services.h).
-// The programs use PosixFileWriter (file_writer_posix.cpp, the only file here that calls the
-// operating system); tests wrap it to make any step fail on cue.
+// The programs use PosixFileWriter (file_writer_posix.cpp) on Linux and Win32FileWriter
+// (file_writer_win32.cpp) on Windows, the only files here that call the operating system; tests
+// wrap them to make any step fail on cue.
 
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -169,5 +171,78 @@ class PosixFileWriter final : public FileWriter {
 
   std::set<Handle> leased_{};  // the files read under a lease that is not yet released
 };
+
+// The same promises on Windows, through the wide-character calls. Windows has no calls relative
+// to an open folder: a folder is walked to once, one part at a time, never through a symbolic
+// link or junction, and held open without sharing deletion, which keeps it (and, on Windows
+// itself, every folder above it) from being renamed or removed; files in it are then reached by
+// its path. A file read for replacing is held open without sharing writing, so that from the
+// read to the replacement no other program can write to it; one that another program has open
+// for writing reads as ReadResult::in_use. The owner, group and permission bits have no
+// counterpart but for the read-only attribute (mode without write bits); the extended attributes
+// copied are the access control list, the attributes and the creation time, which Windows'
+// ReplaceFileW keeps too. Names that Windows would take for a device or change (CON, "a.", a
+// colon) fail with EINVAL, and paths longer than Windows' 260 characters with ENAMETOOLONG.
+class Win32FileWriter final : public FileWriter {
+ public:
+  Win32FileWriter() = default;
+  Win32FileWriter(const Win32FileWriter&) = delete;
+  Win32FileWriter& operator=(const Win32FileWriter&) = delete;
+  ~Win32FileWriter() override;
+
+  int make_folder(const std::string& path) override;
+  std::optional<FileStatus> status_at(Handle folder, const std::string& name, int& error) override;
+  std::optional<FileStatus> status(Handle file, int& error) override;
+  std::vector<std::string> names_in(Handle folder, std::string_view prefix, int& error) override;
+  std::optional<std::string> link_target(Handle folder, const std::string& name,
+                                         int& error) override;
+  FileAttributes new_file_attributes() override;
+  Opened open_folder(const std::string& path, FolderLink link) override;
+  Opened open_file(Handle folder, const std::string& name) override;
+  ReadResult read(Handle file, ReadSink& sink) override;
+  Lease lease(Handle file, int& error) override;
+  void release_lease(Handle file) override;
+  Temporary create_temporary(Handle folder) override;
+  int write(Handle file, std::string_view bytes) override;
+  int keep_owner(Handle file, const FileAttributes& attributes) override;
+  int keep_attributes(Handle file, const FileAttributes& attributes) override;
+  int copy_extended_attributes(Handle from, Handle to) override;
+  int sync_file(Handle file) override;
+  int sync_folder(Handle folder) override;
+  int sync_file_system(Handle folder) override;
+  int close(Handle handle) override;
+  int replace(Handle folder, const std::string& from, const std::string& to) override;
+  int place(Handle folder, const std::string& from, const std::string& to) override;
+  int exchange(Handle folder, const std::string& first, const std::string& second) override;
+  int remove(Handle folder, const std::string& name) override;
+
+ private:
+  enum class Kind {
+    folder,
+    read,     // opened by open_file, shared with readers only
+    in_use,   // open_file's file that another program has open for writing: not read
+    written,  // a temporary file
+  };
+  struct Open {
+    void* handle;  // the system's HANDLE
+    std::wstring path;
+    Kind kind;
+    bool unflushed{};  // written to since the last flush
+  };
+  Handle keep(void* handle, std::wstring path, Kind kind);
+  Open* find(Handle handle);
+  // The path of `name` in `folder`, or nothing with the errno why in `error`.
+  std::optional<std::wstring> path_in(Handle folder, const std::string& name, int& error);
+
+  std::map<Handle, Open> open_{};
+  Handle next_handle_{};
+};
+
+// The writer of the system the program runs on.
+#ifdef _WIN32
+using SystemFileWriter = Win32FileWriter;
+#else
+using SystemFileWriter = PosixFileWriter;
+#endif
 
 }  // namespace quiz::question_files

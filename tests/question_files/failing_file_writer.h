@@ -1,5 +1,5 @@
 #pragma once
-// A FileWriter that does every step on real files through PosixFileWriter, except the one it is
+// A FileWriter that does every step on real files through the system's writer, except the one it is
 // told to make fail: so a test sees on disk what a failure at that step leaves behind, as root
 // or not, without depending on permissions or a full disk. It can also run an action just before
 // a step, as another program changing the folder at that moment would.
@@ -131,7 +131,7 @@ class FailingFileWriter final : public FileWriter {
     return --calls_left_ == 0;
   }
 
-  PosixFileWriter real_;
+  SystemFileWriter real_;
   WriteStep step_{};
   int error_{};
   int calls_left_{};
