@@ -16,6 +16,11 @@ using question_files::say;
 
 std::string number(int value) { return std::to_string(value); }
 
+// The last line of a message about the command line.
+std::string try_help_text(Language l) {
+  return say(l, "Try 'quiz-import --help'.\n", "请运行 “quiz-import --help” 查看用法。\n");
+}
+
 // Puts `value` where `mark` ("{detail}") is in a message, if it is.
 void fill_in(std::string& text, std::string_view mark, const std::string& value) {
   if (const std::size_t at = text.find(mark); at != std::string::npos) {
@@ -56,13 +61,30 @@ constexpr question_files::WordsFor<DraftProblem> kDraftProblems[] = {
     {DraftProblem::right_answer_count,
      {"{detail} answers are right (fraction 100); the quiz has one right answer",
       "有 {detail} 个答案是对的（分数 100）；测验每题只有一个正确答案"}},
+    {DraftProblem::formula_without_value,
+     {"cell {cell} holds a formula whose value was never saved in the file: open the file in "
+      "Excel or LibreOffice, save it, and import it again",
+      "单元格 {cell} 里的公式在文件里没有保存计算结果：请用 Excel 或 LibreOffice 打开这个文件，"
+      "保存后再导入"}},
+    {DraftProblem::needs_media,
+     {"needs a picture or sound the quiz cannot show", "需要测验无法显示的图片或声音"}},
 };
-static_assert(question_files::one_row_per_value(kDraftProblems, DraftProblem::right_answer_count));
+static_assert(question_files::one_row_per_value(kDraftProblems, DraftProblem::needs_media));
+
+// "C7": the reference of the cell in `column` (from 1) on `line`, as a sheet names it.
+std::string cell_reference(int column, int line) {
+  std::string letters;
+  for (; column > 0; column = (column - 1) / 26) {
+    letters.insert(letters.begin(), static_cast<char>('A' + (column - 1) % 26));
+  }
+  return letters + number(line);
+}
 
 std::string draft_problem_text(const Draft& draft, Language l) {
   std::string text = say(l, kDraftProblems[static_cast<std::size_t>(draft.problem)].words);
   fill_in(text, "{detail}", number(draft.detail));
   fill_in(text, "{kind}", quoted(draft.kind, l));
+  fill_in(text, "{cell}", cell_reference(draft.detail, draft.line));
   return text;
 }
 
@@ -89,12 +111,48 @@ constexpr question_files::WordsFor<WorkbookFault> kWorkbookFaults[] = {
       "LibreOffice)",
       "工作簿已损坏：其中有部分读不出来（请用 Excel 或 LibreOffice 重新保存）"}},
     {WorkbookFault::too_large,
-     {"the workbook is larger than quiz-import reads (64 MiB a part, 4 million cells, 128 MiB "
-      "of text in its first sheet): save that sheet as \"CSV UTF-8\" and import that file",
-      "工作簿超出了 quiz-import 能读的大小（每部分 64 MiB，第一个工作表 400 万个单元格、"
-      "128 MiB 文字）：请把该工作表另存为“CSV UTF-8”，再导入那个文件"}},
+     {"the workbook is larger than quiz-import reads (64 MiB a part, 10,000 sheets, 4 million "
+      "cells and 128 MiB of text in the sheet read): save that sheet as \"CSV UTF-8\" and "
+      "import that file",
+      "工作簿超出了 quiz-import 能读的大小（每部分 64 MiB，10,000 个工作表，所读工作表 400 万个"
+      "单元格、128 MiB 文字）：请把该工作表另存为“CSV UTF-8”，再导入那个文件"}},
+    {WorkbookFault::no_such_sheet,
+     {"the workbook has no sheet named {sheet}; its sheets are ",
+      "工作簿里没有名为{sheet}的工作表；它的工作表有："}},
 };
-static_assert(question_files::one_row_per_value(kWorkbookFaults, WorkbookFault::too_large));
+static_assert(question_files::one_row_per_value(kWorkbookFaults, WorkbookFault::no_such_sheet));
+
+// How many things a list names, so that a hostile file cannot make the line endless: a few
+// number formats, and sheets enough for any workbook a teacher keeps.
+constexpr std::size_t kNamedFormats = 5;
+constexpr std::size_t kNamedSheets = 20;
+
+// The first `most` of `names`, each as it should be shown, then how many more there are.
+std::string named_few(const std::vector<std::string>& names, std::size_t most, Language l) {
+  std::string text;
+  for (std::size_t i = 0; i < std::min(names.size(), most); ++i) {
+    text += (i > 0 ? say(l, ", ", "、") : "") + names[i];
+  }
+  if (names.size() > most) {
+    const std::string more = number(static_cast<int>(names.size() - most));
+    text += say(l, " and " + more + " more", " 等另外 " + more + " 个");
+  }
+  return text;
+}
+
+std::string sheet_name_text(const std::string& name, Language l) {
+  return quoted(escaped(name), l);
+}
+
+// Every sheet of the workbook, the hidden ones marked.
+std::string sheet_tabs_text(const std::vector<SheetTab>& tabs, Language l) {
+  std::vector<std::string> names;
+  for (const SheetTab& tab : tabs) {
+    names.push_back(sheet_name_text(tab.name, l) +
+                    (tab.hidden ? say(l, " (hidden)", "（隐藏）") : ""));
+  }
+  return named_few(names, kNamedSheets, l);
+}
 
 // Why a Moodle XML file could not be read. {line} marks where the line goes.
 constexpr question_files::WordsFor<MoodleFault> kMoodleFaults[] = {
@@ -117,8 +175,14 @@ static_assert(question_files::one_row_per_value(kMoodleFaults, MoodleFault::not_
 std::string refused_input_text(const ImportReport& report, Language l) {
   if (report.refusal != DecodeRefusal::none)
     return question_files::refusal_reason(report.refusal, l);
-  if (report.workbook_fault != WorkbookFault::none)
-    return say(l, kWorkbookFaults[static_cast<std::size_t>(report.workbook_fault)].words);
+  if (report.workbook_fault != WorkbookFault::none) {
+    std::string text =
+        say(l, kWorkbookFaults[static_cast<std::size_t>(report.workbook_fault)].words);
+    fill_in(text, "{sheet}", sheet_name_text(report.sheet_name, l));
+    if (report.workbook_fault == WorkbookFault::no_such_sheet)
+      text += sheet_tabs_text(report.sheet_tabs, l);
+    return text;
+  }
   std::string text = say(l, kMoodleFaults[static_cast<std::size_t>(report.moodle_fault)].words);
   fill_in(text, "{line}", number(report.fault_line));
   return text;
@@ -132,31 +196,70 @@ std::string format_name(const UnshownFormat& format, Language l) {
 
 // The number formats whose cells were imported as General, at most a few of them by name.
 std::string unshown_formats_text(const std::vector<UnshownFormat>& formats, Language l) {
-  constexpr std::size_t kNamed = 5;
-  std::string names;
-  for (std::size_t i = 0; i < std::min(formats.size(), kNamed); ++i) {
-    names += (i > 0 ? say(l, ", ", "、") : "") + format_name(formats[i], l);
-  }
-  if (formats.size() > kNamed) {
-    const std::string more = number(static_cast<int>(formats.size() - kNamed));
-    names += say(l, " and " + more + " more", " 等另外 " + more + " 个");
-  }
+  std::vector<std::string> named;
+  for (const UnshownFormat& format : formats) named.push_back(format_name(format, l));
+  const std::string names = named_few(named, kNamedFormats, l);
   return say(l, "; number formats imported as General, not as the sheet shows them: " + names,
              "；这些数字格式按常规格式导入，与工作表里显示的不同：" + names);
+}
+
+// The sheet that was read, and why that one: the hidden sheets before it were passed over, or
+// every sheet is hidden, or it was asked for by name and is hidden.
+std::string sheet_read_text(const ImportReport& report, Language l) {
+  const std::string sheet = sheet_name_text(report.sheet_name, l);
+  std::string text = say(l, "read sheet " + sheet, "读取工作表" + sheet);
+  const std::vector<SheetTab>& tabs = report.sheet_tabs;
+  switch (report.sheet_choice) {
+    case SheetChoice::first_visible: {
+      std::vector<std::string> passed;
+      for (auto tab = tabs.begin(); tab != tabs.end() && tab->hidden; ++tab) {
+        passed.push_back(sheet_name_text(tab->name, l));
+      }
+      if (passed.empty()) return text;
+      return text + say(l,
+                        (passed.size() == 1 ? "; passed over the hidden sheet "
+                                            : "; passed over the hidden sheets ") +
+                            named_few(passed, kNamedSheets, l),
+                        "；跳过了隐藏的工作表" + named_few(passed, kNamedSheets, l));
+    }
+    case SheetChoice::named: {
+      const auto read = std::find_if(tabs.begin(), tabs.end(), [&](const SheetTab& tab) {
+        return tab.name == report.sheet_name;
+      });
+      return read != tabs.end() && read->hidden ? text + say(l, " (hidden)", "（隐藏）") : text;
+    }
+    case SheetChoice::first_hidden:
+      return text + say(l, ", the first, as every sheet is hidden",
+                        "：所有工作表都是隐藏的，读取了第一个");
+  }
+  return text;
+}
+
+// The rows above the header that were taken as a title, or nothing.
+std::string title_text(const std::vector<int>& lines, Language l) {
+  if (lines.empty()) return {};
+  std::vector<std::string> named;
+  for (int line : lines) named.push_back(number(line));
+  const std::string numbers = named_few(named, kMaxTitleRows, l);
+  return say(l,
+             lines.size() == 1
+                 ? "; line " + numbers + " above the header is a title, not imported"
+                 : "; lines " + numbers + " above the header are a title, not imported",
+             "；表头上方的第 " + numbers + " 行是标题，不导入");
 }
 
 // What the input was read as: the sheet of a workbook, Moodle XML, or text in an encoding.
 std::string what_was_read(const ImportReport& report, Language l) {
   if (report.format == Format::workbook) {
-    const std::string sheet = quoted(escaped(report.sheet_name), l);
-    std::string text = say(l, "read sheet " + sheet, "读取工作表" + sheet);
+    std::string text = sheet_read_text(report, l);
     if (!report.unshown_formats.empty()) text += unshown_formats_text(report.unshown_formats, l);
-    return text;
+    return text + title_text(report.title_lines, l);
   }
   if (report.format == Format::moodle_xml)
     return say(l, "read as Moodle XML", "按 Moodle XML 读取");
   const std::string encoding = question_files::encoding_name(report.encoding);
-  return say(l, "read as " + encoding, "按 " + encoding + " 读取");
+  return say(l, "read as " + encoding, "按 " + encoding + " 读取") +
+         title_text(report.title_lines, l);
 }
 
 // Why a file's name is not its question's, after its path: " (…)", or nothing.
@@ -312,9 +415,8 @@ std::string summary_line(const ImportReport& report, Mode mode, Language l) {
 std::string help_text(Language l) {
   return say(
       l,
-      "Usage: quiz-import [--from csv|tsv|xlsx|ods|moodle-xml|aiken] [--into FOLDER] [--dry-run] "
-      "[--overwrite] "
-      "FILE\n"
+      "Usage: quiz-import [--from csv|tsv|xlsx|ods|moodle-xml|aiken] [--sheet NAME] "
+      "[--into FOLDER] [--dry-run] [--overwrite] FILE\n"
       "Make one question file for the quiz per question in FILE: UTF-8, CR LF line ends,\n"
       "six lines (the question, four options, the answer).\n"
       "\n"
@@ -331,21 +433,24 @@ std::string help_text(Language l) {
       "                  cells question, option A, B, C, D and the answer; quoted cells\n"
       "                  may hold commas and quotes. The answer is the text of an option\n"
       "                  or its letter A to D. A first row whose answer cell is a word\n"
-      "                  such as Answer or 答案 is the header; columns it names after\n"
-      "                  the sixth (an explanation) are ignored.\n"
+      "                  such as Answer or 答案 is the header, also below a title of up\n"
+      "                  to four rows that are no question; columns it names after the\n"
+      "                  sixth (an explanation) are ignored.\n"
       "  --from tsv      the same, with tabs between the cells\n"
       "  --from xlsx     a workbook, .xlsx (Excel) or .ods (LibreOffice; --from ods): its\n"
-      "                  first sheet, read as CSV is, each cell as the sheet shows it (a\n"
-      "                  formula as its value)\n"
+      "                  first sheet that is not hidden, read as CSV is, each cell as the\n"
+      "                  sheet shows it (a formula as the value saved with it)\n"
       "  --from moodle-xml  Moodle's question-bank export (XML): its multiple-choice\n"
-      "                  questions with four answers, one right (100%); HTML is made\n"
-      "                  plain text on one line. Other questions are named, skipped.\n"
+      "                  questions with four answers, one right (100%), their HTML as\n"
+      "                  a browser shows it, on one line. Other questions, and those\n"
+      "                  with a picture or sound, are named, skipped.\n"
       "  --from aiken    Moodle's Aiken text: the question on one line, then \"A. \" (or\n"
       "                  \"A) \") to \"D. \", then \"ANSWER: B\"; a blank line between\n"
       "                  questions. \"A)text\", \"Ａ．\" and \"ANSWER: B) text\" are read\n"
       "                  as Moodle reads them. Without --from, FILE's ending decides:\n"
       "                  .csv, .tsv or .tab, .xlsx or .ods, .xml, .txt (a .txt in UTF-16\n"
       "                  is Excel's \"Unicode text\", read as TSV).\n"
+      "  --sheet NAME    the workbook's sheet to read, hidden or not\n"
       "  --into FOLDER   where the files go (made if missing); by default the folder\n"
       "                  文本 beside the quiz\n"
       "  --dry-run       show what would be written, and write nothing\n"
@@ -364,9 +469,8 @@ std::string help_text(Language l) {
       "  quiz-import 题库.csv               one file per row, into 文本 beside the quiz\n"
       "  quiz-import --into 新题目 moodle.txt  Aiken questions into the folder 新题目\n"
       "  quiz-import --dry-run 题库.csv     show the files it would write\n",
-      "用法：quiz-import [--from csv|tsv|xlsx|ods|moodle-xml|aiken] [--into 文件夹] [--dry-run] "
-      "[--overwrite] "
-      "文件\n"
+      "用法：quiz-import [--from csv|tsv|xlsx|ods|moodle-xml|aiken] [--sheet 名称] "
+      "[--into 文件夹] [--dry-run] [--overwrite] 文件\n"
       "把文件里的每道题做成测验用的一个题目文件：UTF-8 编码、CR LF 行尾、六行（题目、\n"
       "四个选项、答案）。\n"
       "\n"
@@ -380,17 +484,21 @@ std::string help_text(Language l) {
       "  --from csv    电子表格另存的 CSV：每行一道题，单元格依次是题目、选项 A、B、C、D\n"
       "                和答案；加引号的单元格里可以有逗号和引号。答案是某个选项的文字\n"
       "                或它的字母 A 到 D。第一行的答案单元格是“答案”“Answer”这类词时，\n"
-      "                它是表头；表头在第六列之后列出的列（如解析）不导入。\n"
+      "                它是表头；表头上方也可以有最多四行不是题目的标题。表头在第六列\n"
+      "                之后列出的列（如解析）不导入。\n"
       "  --from tsv    同上，单元格之间用制表符分隔\n"
       "  --from xlsx   工作簿，.xlsx（Excel）或 .ods（LibreOffice；--from ods）：读第一个\n"
-      "                工作表，规则同 CSV，每个单元格取表格里显示的文字（公式取其值）\n"
+      "                没有隐藏的工作表，规则同 CSV，每个单元格取表格里显示的文字（公式取\n"
+      "                随文件保存的值）\n"
       "  --from moodle-xml  Moodle 题库导出的 XML：导入其中有四个答案、一个正确\n"
-      "                （100%）的单选题；HTML 变成一行纯文本。其他题注明后跳过。\n"
+      "                （100%）的单选题，HTML 取浏览器显示的文字，成为一行。其他题\n"
+      "                和带图片或声音的题注明后跳过。\n"
       "  --from aiken  Moodle 的 Aiken 文本：题目占一行，然后是“A. ”（或“A) ”）到\n"
       "                “D. ”，然后是“ANSWER: B”；题与题之间空一行。“A)文字”“Ａ．”和\n"
       "                “ANSWER: B) 文字”按 Moodle 的读法读取。\n"
       "                不加 --from 时按文件扩展名决定：.csv、.tsv 或 .tab、.xlsx 或 .ods、\n"
       "                .xml、.txt（UTF-16 的 .txt 是 Excel 的“Unicode 文本”，按 TSV 读取）。\n"
+      "  --sheet 名称  要读取的工作簿工作表，隐藏的也可以\n"
       "  --into 文件夹 题目文件放在哪里（没有就新建）；默认是测验旁边的“文本”文件夹\n"
       "  --dry-run     只显示将会写入什么，不写任何文件\n"
       "  --overwrite   替换同名文件；不加时已有的文件绝不改动，新文件另取名字\n"
@@ -417,7 +525,7 @@ std::string usage_error_text(const std::string& bad_argument, Language l) {
                 "quiz-import：请指定一个要导入的文件\n")
           : say(l, "quiz-import: cannot use the argument " + quoted(bad_argument, l) + "\n",
                 "quiz-import：无法使用参数" + quoted(bad_argument, l) + "\n");
-  return what + say(l, "Try 'quiz-import --help'.\n", "请运行 “quiz-import --help” 查看用法。\n");
+  return what + try_help_text(l);
 }
 
 constexpr question_files::WordsFor<ForeignFile> kForeignFiles[] = {
@@ -438,6 +546,15 @@ static_assert(question_files::one_row_per_value(kForeignFiles, ForeignFile::pdf)
 std::string foreign_file_text(const std::string& input, ForeignFile file, Language l) {
   return say(l, "quiz-import: ", "quiz-import：") + escaped(input) + " " +
          say(l, kForeignFiles[static_cast<std::size_t>(file)].words) + "\n";
+}
+
+std::string sheet_without_workbook_text(const std::string& input, Language l) {
+  return say(l,
+             "quiz-import: --sheet names a sheet of a workbook (.xlsx or .ods), and " +
+                 escaped(input) + " is none\n",
+             "quiz-import：--sheet 指定的是工作簿（.xlsx 或 .ods）里的工作表，而 " +
+                 escaped(input) + " 不是工作簿\n") +
+         try_help_text(l);
 }
 
 std::string unknown_format_text(const std::string& input, Language l) {

@@ -48,6 +48,8 @@ std::string usage_error_text(const std::string& bad_argument, Language language)
 // What `input` is, and how to save it so that it can be imported.
 std::string foreign_file_text(const std::string& input, ForeignFile file, Language language);
 std::string unknown_format_text(const std::string& input, Language language);
+// --sheet was given for an input that is no workbook.
+std::string sheet_without_workbook_text(const std::string& input, Language language);
 // Why the input gave no bytes: `read` says how reading it went.
 std::string unreadable_input_text(const std::string& input, ReadResult read, Language language);
 // Why the questions cannot go into `folder`, which was listed with the result `listed`.

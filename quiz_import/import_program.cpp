@@ -102,6 +102,10 @@ int run_import(const std::vector<std::string>& command_line, const FileServices&
       is_zip_archive(input.bytes)
           ? Format::workbook
           : arguments.format.value_or(*format_of_input(arguments.input, input.bytes));
+  if (arguments.sheet && format != Format::workbook) {
+    std::cerr << quiz::import::sheet_without_workbook_text(arguments.input, language);
+    return kExitTrouble;
+  }
   if (arguments.mode == Mode::write) {
     const int error = writer.make_folder(folder);
     // What is there already may still be unusable: a link to nowhere, or one on the way that
@@ -128,8 +132,9 @@ int run_import(const std::vector<std::string>& command_line, const FileServices&
     return kExitTrouble;
   }
   ConsoleWatcher watcher(arguments.input, arguments.mode, language);
-  const ImportReport report = import_questions(files, writer, input.bytes, format, folder,
-                                               arguments.mode, arguments.overwrite, &watcher);
+  const ImportReport report =
+      import_questions(files, writer, input.bytes, format, folder, arguments.mode,
+                       arguments.overwrite, &watcher, arguments.sheet);
   watcher.finish(report);
   return exit_status(report);
 }

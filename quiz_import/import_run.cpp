@@ -24,7 +24,7 @@ Table table_of(std::string_view text, Format format) {
     case Format::tsv:
       return read_table(text, Delimiter::tab);
     case Format::aiken:
-      return {{}, {}, read_aiken(text)};
+      return {.drafts = read_aiken(text)};
   }
   return {};
 }
@@ -244,6 +244,8 @@ Arguments parse_arguments(const std::vector<std::string>& arguments) {
       if (!parsed.format) return {Action::usage_error, {}, {}, {}, {}, {}, argument};
     } else if (auto into = value("--into")) {
       parsed.folder = *into;
+    } else if (auto sheet = value("--sheet"); sheet && !sheet->empty()) {
+      parsed.sheet = *sheet;
     } else {
       return {Action::usage_error, {}, {}, {}, {}, {}, argument};
     }
@@ -277,15 +279,19 @@ ForeignFile foreign_file(std::string_view bytes) {
 
 ImportReport import_questions(const FileServices& files, FileWriter& writer, std::string_view input,
                               Format format, const std::string& folder, Mode mode,
-                              Overwrite overwrite, ImportWatcher* watcher) {
+                              Overwrite overwrite, ImportWatcher* watcher,
+                              const std::optional<std::string>& sheet_wanted) {
   ImportReport report;
   report.format = format;
   Table table;
   if (format == Format::workbook) {
-    Sheet sheet = read_first_sheet(input);
+    Sheet sheet = read_sheet(input, sheet_wanted);
     report.workbook_fault = sheet.fault;
+    report.sheet_tabs = std::move(sheet.tabs);
+    if (sheet.fault == WorkbookFault::no_such_sheet) report.sheet_name = *sheet_wanted;
     if (sheet.fault != WorkbookFault::none) return report;
     report.sheet_name = std::move(sheet.name);
+    report.sheet_choice = sheet.choice;
     report.unshown_formats = std::move(sheet.unshown_formats);
     table = table_of_rows(std::move(sheet.rows));
   } else if (format == Format::moodle_xml) {
@@ -302,6 +308,7 @@ ImportReport import_questions(const FileServices& files, FileWriter& writer, std
     if (text.refusal != DecodeRefusal::none) return report;
     table = table_of(text.utf8, format);
   }
+  report.title_lines = std::move(table.title_lines);
   report.header_line = table.header_line;
   report.ignored_columns = std::move(table.ignored_columns);
   Placement placement(files, writer, folder, mode, overwrite, report);

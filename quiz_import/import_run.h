@@ -30,6 +30,7 @@ struct Arguments {
   Action action{Action::import};
   std::optional<Format> format{};       // --from; otherwise from the input's name
   std::optional<std::string> folder{};  // --into; otherwise the question folder beside the quiz
+  std::optional<std::string> sheet{};   // --sheet; otherwise a workbook's first visible sheet
   Mode mode{Mode::write};
   Overwrite overwrite{Overwrite::no};
   std::string input{};
@@ -75,8 +76,11 @@ struct ImportReport {
   int fault_line{};                                   // for MoodleFault::not_well_formed
   Format format{Format::csv};
   SourceEncoding encoding{SourceEncoding::utf8};  // of a CSV, TSV or Aiken text
-  std::string sheet_name{};                       // of a workbook
-  std::vector<UnshownFormat> unshown_formats{};   // of a workbook: see Sheet
+  std::string sheet_name{};  // of a workbook: the sheet read, or the one asked for and missing
+  SheetChoice sheet_choice{SheetChoice::first_visible};
+  std::vector<SheetTab> sheet_tabs{};            // every sheet of the workbook
+  std::vector<UnshownFormat> unshown_formats{};  // of a workbook: see Sheet
+  std::vector<int> title_lines{};
   std::optional<int> header_line{};
   std::vector<IgnoredColumn> ignored_columns{};
   std::vector<Written> written{};  // with Mode::dry_run: what would be written
@@ -102,10 +106,12 @@ class ImportWatcher {
 // is skipped as already there. With Overwrite::yes an existing file of the name is replaced
 // instead. A name that the folder's file system refuses (EINVAL, ENAMETOOLONG, EILSEQ) when the
 // file is to take it skips that question for the next; a name that cannot be looked at, or a
-// write that fails otherwise, stops the import.
+// write that fails otherwise, stops the import. A workbook's sheet is the one named `sheet`, or
+// the first that is not hidden (read_sheet).
 ImportReport import_questions(const FileServices& files, FileWriter& writer, std::string_view input,
                               Format format, const std::string& folder, Mode mode,
-                              Overwrite overwrite, ImportWatcher* watcher = nullptr);
+                              Overwrite overwrite, ImportWatcher* watcher = nullptr,
+                              const std::optional<std::string>& sheet = std::nullopt);
 
 // True when the input could not be read at all, as text, a workbook or Moodle XML.
 bool input_refused(const ImportReport& report);

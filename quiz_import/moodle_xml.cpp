@@ -1,58 +1,22 @@
 #include "quiz_import/moodle_xml.h"
 
 #include <charconv>
-#include <cstdint>
 #include <optional>
 #include <utility>
 
+#include "quiz_import/html_text.h"
 #include "quiz_import/xml_reader.h"
-#include "support/gb18030.h"
-#include "support/text.h"
 
 namespace quiz::import {
 namespace {
 
 constexpr std::size_t kOptions = 4;
 
-// The character an entity's name ("amp", "#39", "#x4E2D") stands for; nothing for one unknown.
-std::optional<char32_t> entity(std::string_view name) {
-  constexpr std::pair<std::string_view, char32_t> kNamed[] = {
-      {"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}, {"nbsp", ' '}};
-  for (const auto& [named, c] : kNamed) {
-    if (name == named) return c;
-  }
-  if (!name.starts_with('#')) return std::nullopt;
-  const bool hex = name.size() > 1 && (name[1] == 'x' || name[1] == 'X');
-  name.remove_prefix(hex ? 2 : 1);
-  std::uint32_t c{};
-  const auto [end, error] =
-      std::from_chars(name.data(), name.data() + name.size(), c, hex ? 16 : 10);
-  if (error != std::errc{} || end != name.data() + name.size() || c == 0 || c > 0x10FFFF ||
-      (c >= 0xD800 && c <= 0xDFFF)) {
-    return std::nullopt;
-  }
-  return static_cast<char32_t>(c);
-}
-
-// Runs of white space made one space, none at either end.
-std::string one_line(std::string_view text) {
-  std::string line;
-  bool space = false;
-  for (const char c : text) {
-    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
-      space = !line.empty();
-      continue;
-    }
-    if (std::exchange(space, false)) line += ' ';
-    line += c;
-  }
-  return line;
-}
-
 struct Answer {
   std::string text{};
   std::string format{};
   bool right{};
+  bool has_file{};  // a <file> of its own, a picture or sound its text shows
 };
 
 struct Question {
@@ -60,11 +24,18 @@ struct Question {
   std::string type{};
   std::string text{};
   std::string format{};
+  bool has_file{};
   std::vector<Answer> answers{};
 };
 
-std::string text_in(const std::string& text, std::string_view format) {
-  return format == "plain_text" || format == "markdown" ? one_line(text) : text_of_html(text);
+bool is_html(std::string_view format) { return format != "plain_text" && format != "markdown"; }
+
+// A text as the quiz would show it, and whether it shows a picture, sound or video: in its HTML,
+// or in a <file> that came with it.
+HtmlText shown(const std::string& text, std::string_view format, bool has_file) {
+  HtmlText shown = is_html(format) ? read_html(text) : HtmlText{one_line(text)};
+  shown.shows_media = shown.shows_media || has_file;
+  return shown;
 }
 
 // A draft of `question`, or nothing for a category.
@@ -76,21 +47,31 @@ std::optional<Draft> draft_of(const Question& question) {
     draft.kind = question.type;
     return draft;
   }
+  HtmlText text = shown(question.text, question.format, question.has_file);
+  bool needs_media = text.shows_media;
   std::size_t right = 0;
-  for (const Answer& answer : question.answers) right += answer.right ? 1 : 0;
-  if (question.answers.size() != kOptions) {
+  for (const Answer& answer : question.answers) {
+    HtmlText option = shown(answer.text, answer.format, answer.has_file);
+    needs_media = needs_media || option.shows_media;
+    right += answer.right ? 1 : 0;
+    if (answer.right) draft.answer = option.text;
+    draft.options.push_back(std::move(option.text));
+  }
+  if (needs_media) {
+    draft.problem = DraftProblem::needs_media;
+  } else if (question.answers.size() != kOptions) {
     draft.problem = DraftProblem::option_count;
     draft.detail = static_cast<int>(question.answers.size());
   } else if (right != 1) {
     draft.problem = DraftProblem::right_answer_count;
     draft.detail = static_cast<int>(right);
   } else {
-    draft.question = text_in(question.text, question.format);
-    for (const Answer& answer : question.answers) {
-      draft.options.push_back(text_in(answer.text, answer.format));
-      if (answer.right) draft.answer = draft.options.back();
-    }
+    draft.question = std::move(text.text);
+    return draft;
   }
+  // A question that is not imported keeps none of its texts.
+  draft.options.clear();
+  draft.answer.clear();
   return draft;
 }
 
@@ -116,6 +97,10 @@ class MoodleReader final : public XmlHandler {
       question_.answers.push_back({{},
                                    std::string(attribute(attributes, "format")),
                                    is_full_marks(attribute(attributes, "fraction"))});
+    }
+    if (name == "file" && path_.size() == 4 && path_[1] == "question") {
+      if (path_[2] == "questiontext") question_.has_file = true;
+      if (path_[2] == "answer") question_.answers.back().has_file = true;
     }
     if (name == "text" && path_.size() >= 2) {
       const std::string& parent = path_[path_.size() - 2];
@@ -154,47 +139,7 @@ class MoodleReader final : public XmlHandler {
   std::vector<Draft> drafts_{};
 };
 
-// True for a tag that starts or ends a line or a block (<br>, </p>, <li>, ...): its words are
-// apart from the next ones, while an inline tag (<b>, <sub>) joins them.
-bool breaks_line(std::string_view tag) {
-  if (tag.starts_with('/')) tag.remove_prefix(1);
-  tag = tag.substr(0, tag.find_first_of(" \t\r\n/"));
-  const std::string name = ascii_lowered(tag);
-  for (std::string_view block : {"br", "p", "div", "li", "ul", "ol", "tr", "td", "th", "table",
-                                 "hr", "h1", "h2", "h3", "h4", "h5", "h6", "blockquote", "pre"}) {
-    if (name == block) return true;
-  }
-  return false;
-}
-
 }  // namespace
-
-std::string text_of_html(std::string_view html) {
-  std::string text;
-  for (std::size_t at = 0; at < html.size();) {
-    if (html[at] == '<') {
-      const std::size_t end = html.find('>', at);
-      if (end == std::string_view::npos) break;
-      if (breaks_line(html.substr(at + 1, end - at - 1))) text += ' ';
-      at = end + 1;
-    } else if (html[at] == '&') {
-      const std::size_t end = html.find(';', at);
-      const auto c = end != std::string_view::npos && end - at <= 10
-                         ? entity(html.substr(at + 1, end - at - 1))
-                         : std::nullopt;
-      if (c) {
-        char utf8[4];
-        text.append(utf8, gb18030::put_utf8(*c, utf8));
-        at = end + 1;
-      } else {
-        text += html[at++];
-      }
-    } else {
-      text += html[at++];
-    }
-  }
-  return one_line(text);
-}
 
 MoodleExport read_moodle_xml(std::string_view bytes) {
   MoodleReader reader;

@@ -1,8 +1,9 @@
 #pragma once
 // Moodle's question-bank export (Moodle XML): each <question> becomes a draft (sources.h), named
 // by the line of its <question> tag. A multiple-choice question with four answers, one of them
-// right (fraction 100), gives its texts as one line each: HTML reduced to its text (tags dropped,
-// entities decoded), line breaks and paragraphs as spaces. Any other question gives a draft with
+// right (fraction 100), gives its texts as one line each: HTML as a browser shows it (html_text.h).
+// A question whose text or answers show a picture, sound or video (an <img> in its HTML, a <file>
+// beside it) is not imported, as the quiz shows text alone. Any other question gives a draft with
 // the problem that says why it is not imported; categories give none. The XML is read with the
 // bounds of xml_reader.h.
 
@@ -23,9 +24,5 @@ struct MoodleExport {
 };
 
 MoodleExport read_moodle_xml(std::string_view bytes);
-
-// The text of an HTML fragment on one line: tags dropped, entities decoded, runs of white space
-// (line breaks and paragraphs included) made one space, none at either end.
-std::string text_of_html(std::string_view html);
 
 }  // namespace quiz::import

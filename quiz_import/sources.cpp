@@ -120,12 +120,21 @@ class TableReader final {
   int line_{1};
 };
 
+// A formula without a saved value in a cell that a question is made of; further right its cell
+// would be ignored or empty anyway.
+bool has_unsaved_question_cell(const TableRow& row) {
+  return row.formula_without_value && *row.formula_without_value < kQuestionColumns;
+}
+
 Draft draft_of(const TableRow& row, std::size_t columns) {
   Draft draft{row.line};
   draft.problem = row.problem;
   draft.detail = row.detail;
   if (row.problem != DraftProblem::none) return draft;
-  if (row.cells.size() < kQuestionColumns) {
+  if (has_unsaved_question_cell(row)) {
+    draft.problem = DraftProblem::formula_without_value;
+    draft.detail = static_cast<int>(*row.formula_without_value + 1);
+  } else if (row.cells.size() < kQuestionColumns) {
     draft.problem = DraftProblem::too_few_columns;
     draft.detail = static_cast<int>(row.cells.size());
   } else if (row.cells.size() > columns) {
@@ -138,15 +147,26 @@ Draft draft_of(const TableRow& row, std::size_t columns) {
   return draft;
 }
 
-// Reads `row` as the header when it is one: its line, and the columns after the sixth it names.
-bool take_header(const TableRow& row, Table& table) {
-  if (row.cells.size() < kQuestionColumns) return false;
-  if (!is_header(draft_of(row, row.cells.size()))) return false;
+bool is_header_row(const TableRow& row) {
+  return row.cells.size() >= kQuestionColumns && is_header(draft_of(row, row.cells.size()));
+}
+
+// Records the header `row`: its line, and the columns after the sixth it names.
+void take_header(const TableRow& row, Table& table) {
   table.header_line = row.line;
   for (std::size_t column = kQuestionColumns; column < row.cells.size(); ++column) {
     table.ignored_columns.push_back({static_cast<int>(column + 1), row.cells[column]});
   }
-  return true;
+}
+
+// Where the header is among rows that all hold something: the first row when it is one, or the
+// first after up to kMaxTitleRows rows that cannot be questions, which are a title above it.
+std::optional<std::size_t> header_at(const std::vector<TableRow>& rows) {
+  for (std::size_t i = 0; i < rows.size() && i <= kMaxTitleRows; ++i) {
+    if (is_header_row(rows[i])) return i;
+    if (rows[i].cells.size() >= kQuestionColumns) return std::nullopt;
+  }
+  return std::nullopt;
 }
 
 std::string_view trimmed(std::string_view line) {
@@ -329,17 +349,25 @@ Table read_table(std::string_view text, Delimiter delimiter) {
 }
 
 Table table_of_rows(std::vector<TableRow> rows) {
-  Table table;
-  std::size_t columns = kQuestionColumns;
-  bool first = true;
   for (TableRow& row : rows) {
     while (!row.cells.empty() && row.cells.back().empty()) row.cells.pop_back();
-    if (row.cells.empty() && row.problem == DraftProblem::none) continue;
-    if (std::exchange(first, false) && take_header(row, table)) {
-      columns = std::max(columns, row.cells.size());
-      continue;
+  }
+  std::erase_if(rows, [](const TableRow& row) {
+    return row.cells.empty() && row.problem == DraftProblem::none &&
+           !has_unsaved_question_cell(row);
+  });
+  Table table;
+  std::size_t columns = kQuestionColumns;
+  const std::optional<std::size_t> header = header_at(rows);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (header && i < *header) {
+      table.title_lines.push_back(rows[i].line);
+    } else if (header && i == *header) {
+      take_header(rows[i], table);
+      columns = std::max(columns, rows[i].cells.size());
+    } else {
+      table.drafts.push_back(draft_of(rows[i], columns));
     }
-    table.drafts.push_back(draft_of(row, columns));
   }
   return table;
 }

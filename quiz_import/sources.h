@@ -9,6 +9,7 @@
 // make_question → six-line files, each checked with the checker of question_files/ before it is
 // written.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,16 +19,19 @@ namespace quiz::import {
 
 enum class DraftProblem {
   none,
-  line_break_in_cell,    // a quoted cell holds a line break: it cannot become one line
-  unclosed_quote,        // a quote opened here is never closed: it takes in `detail` lines
-  too_few_columns,       // `detail` cells with text; six are needed
-  too_many_columns,      // a cell with text after the sixth (often a comma left unquoted)
-  unexpected_line,       // Aiken: line `detail` is neither the next option nor the ANSWER line
-  no_answer_line,        // Aiken: no "ANSWER:" line ends the question, which ends on `detail`
-  option_count,          // Aiken: `detail` options; the quiz has four
-  answer_not_an_option,  // Aiken: the letter after ANSWER: on line `detail` names no option
-  other_question_type,   // Moodle XML: a question of the type `kind`, not multiple choice
-  right_answer_count,    // Moodle XML: `detail` answers are fully right; the quiz has one
+  line_break_in_cell,     // a quoted cell holds a line break: it cannot become one line
+  unclosed_quote,         // a quote opened here is never closed: it takes in `detail` lines
+  too_few_columns,        // `detail` cells with text; six are needed
+  too_many_columns,       // a cell with text after the sixth (often a comma left unquoted)
+  unexpected_line,        // Aiken: line `detail` is neither the next option nor the ANSWER line
+  no_answer_line,         // Aiken: no "ANSWER:" line ends the question, which ends on `detail`
+  option_count,           // Aiken: `detail` options; the quiz has four
+  answer_not_an_option,   // Aiken: the letter after ANSWER: on line `detail` names no option
+  other_question_type,    // Moodle XML: a question of the type `kind`, not multiple choice
+  right_answer_count,     // Moodle XML: `detail` answers are fully right; the quiz has one
+  formula_without_value,  // workbook: the cell in column `detail` (from 1) holds a formula whose
+                          // value was never saved, so the sheet's file has no text for it
+  needs_media,            // Moodle XML: its text or an answer shows a picture, sound or video
 };
 
 struct Draft {
@@ -54,9 +58,12 @@ struct TableRow {
   std::vector<std::string> cells{};
   DraftProblem problem{DraftProblem::none};
   int detail{};
+  // The column (from 0) of the leftmost cell holding a formula whose value was never saved.
+  std::optional<std::size_t> formula_without_value{};
 };
 
 struct Table {
+  std::vector<int> title_lines{};  // rows above the header, taken as the table's title
   std::optional<int> header_line{};
   std::vector<IgnoredColumn> ignored_columns{};
   std::vector<Draft> drafts{};
@@ -66,18 +73,24 @@ struct Table {
 // is a word for "answer" ("Answer", "Correct answer", "Key", "答案", "正确答案", ...).
 bool is_header(const Draft& draft);
 
+constexpr std::size_t kMaxTitleRows = 4;  // so the header is within the first five rows
+
 // Rows of a table as spreadsheets write and read it (RFC 4180): a cell that starts with a quote
 // may hold the delimiter, quotes ("") and line breaks up to its closing quote. A quote anywhere
 // else is text, and so is a cell's opening quote when its closing quote is followed by more text
 // (`"Hamlet" by Shakespeare?`): that cell is read as it stands, up to the next delimiter. A
 // quote never closed is reported on its row, with the lines it takes in. Cells are kept exactly,
 // spaces included. Rows whose cells are all empty give no draft. The first row is the header
-// when is_header says so; columns after the sixth that it names are ignored in every row.
+// when is_header says so; columns after the sixth that it names are ignored in every row. A
+// header may also follow a title: up to kMaxTitleRows rows above it, none of which has the six
+// cells of a question (a merged title cell, a line for the class and name). Those rows are
+// recorded as the title and give no draft.
 Table read_table(std::string_view text, Delimiter delimiter);
 
 // The table of rows read by another reader (a workbook's sheet), under the same rules as
 // read_table's: empty cells at a row's end and empty rows dropped, the header, the columns it
-// names.
+// names. A row whose formula in one of the six columns of a question has no saved value is
+// named with that cell; a formula without a value further right counts as an empty cell.
 Table table_of_rows(std::vector<TableRow> rows);
 
 // Aiken questions as Moodle reads them, and a little more: a question line, options from A in

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "quiz_import/cell_styles.h"
@@ -48,10 +50,18 @@ class SheetRows final {
     row_.cells.insert(row_.cells.end(), static_cast<std::size_t>(repeat), std::string(text));
   }
 
+  // Records that the cell `column` (from 0) of the row holds a formula whose value was never
+  // saved.
+  void put_formula_without_value(std::size_t column) {
+    if (!row_.formula_without_value || column < *row_.formula_without_value)
+      row_.formula_without_value = column;
+  }
+
   // Ends the row, which stands for `repeat` rows alike.
   void end_row(int repeat = 1) {
     next_line_ = std::min(row_.line + repeat, kMaxSheetRows + 1);
-    if (row_.cells.empty() || fault_ != WorkbookFault::none) return;
+    if (fault_ != WorkbookFault::none) return;
+    if (row_.cells.empty() && !row_.formula_without_value) return;
     if (row_.line + repeat - 1 > kMaxSheetRows) return fail(WorkbookFault::too_large);
     const bool line_break = std::any_of(row_.cells.begin(), row_.cells.end(), [](const auto& c) {
       return c.find_first_of("\r\n") != std::string::npos;
@@ -112,20 +122,96 @@ class Skipping final {
   int depth_{};
 };
 
-// An .ods content.xml: the text of each cell of its first table, paragraphs joined by line
-// breaks, repeated rows and cells as many times as they repeat.
+// Chooses the sheet to read as the workbook names its tabs, in order: the one named `wanted`, or
+// without a name the first that is not hidden.
+class SheetPicker final {
+ public:
+  explicit SheetPicker(const std::optional<std::string>& wanted) : wanted_(wanted) {}
+
+  // Takes the next tab; true when its sheet is the one to read. Past kMaxSheets, none is.
+  bool take(SheetTab tab) {
+    if (tabs_.size() == kMaxSheets) {
+      too_many_ = true;
+      return false;
+    }
+    const bool wanted = !picked_ && (wanted_ ? tab.name == *wanted_ : !tab.hidden);
+    if (wanted) picked_ = tabs_.size();
+    tabs_.push_back(std::move(tab));
+    return wanted;
+  }
+
+  // After the last tab: the sheet to read, which is the first when every one is hidden, and why.
+  std::optional<std::pair<std::size_t, SheetChoice>> choice() const {
+    if (wanted_) {
+      if (!picked_) return std::nullopt;
+      return std::pair{*picked_, SheetChoice::named};
+    }
+    if (picked_) return std::pair{*picked_, SheetChoice::first_visible};
+    if (tabs_.empty()) return std::nullopt;
+    return std::pair{std::size_t{0}, SheetChoice::first_hidden};
+  }
+
+  const std::vector<SheetTab>& tabs() const { return tabs_; }
+  bool too_many() const { return too_many_; }
+
+ private:
+  const std::optional<std::string>& wanted_;
+  bool too_many_{};
+  std::vector<SheetTab> tabs_{};
+  std::optional<std::size_t> picked_{};
+};
+
+// The table styles of an .ods that hide their tables (<style:table-properties
+// table:display="false">), from its styles.xml and from the automatic styles of content.xml.
+class HiddenTableStyles final {
+ public:
+  void open(std::string_view name, const char** attributes) {
+    if (name == "style") {
+      style_ = attribute(attributes, "family") == "table" ? attribute(attributes, "name") : "";
+    } else if (name == "table-properties" && !style_.empty() &&
+               attribute(attributes, "display") == "false") {
+      hidden_.emplace(style_);
+    }
+  }
+  bool hide(std::string_view style) const { return hidden_.contains(std::string(style)); }
+
+ private:
+  std::string style_{};
+  std::set<std::string> hidden_{};
+};
+
+// An .ods styles.xml, for the table styles that hide their tables.
+class OdsStyles final : public XmlHandler {
+ public:
+  explicit OdsStyles(HiddenTableStyles& styles) : styles_(styles) {}
+  void open(std::string_view name, const char** attributes, int) override {
+    styles_.open(name, attributes);
+  }
+  void text(std::string_view) override {}
+  void close(std::string_view) override {}
+
+ private:
+  HiddenTableStyles& styles_;
+};
+
+// Whether a table of an .ods is the one to read, told each table's tab in order.
+using TableChooser = std::function<bool(SheetTab)>;
+
+// An .ods content.xml: the text of each cell of the table that `chooser` picks, paragraphs joined
+// by line breaks, repeated rows and cells as many times as they repeat. A table inside a cell is
+// passed over.
 class OdsContent final : public XmlHandler {
  public:
-  explicit OdsContent(SheetRows& rows) : rows_(rows) {}
+  OdsContent(SheetRows& rows, HiddenTableStyles& styles, TableChooser chooser)
+      : rows_(rows), styles_(styles), chooser_(std::move(chooser)) {}
 
   void open(std::string_view name, const char** attributes, int) override {
-    if (state_ != State::in_table) {
-      if (state_ == State::before_table && name == "table") {
-        state_ = State::in_table;
-        sheet_name_ = attribute(attributes, "name");
-      }
+    if (!reading_) {
+      if (name == "table" && ++table_depth_ == 1) start_table(attributes);
+      if (!reading_ && table_depth_ == 0) styles_.open(name, attributes);
       return;
     }
+    if (name == "table") ++table_depth_;
     if (skipping_.open(name == "annotation" || name == "table" || name == "frame")) return;
     if (name == "table-row") {
       row_repeat_ = repeat_count(attributes, "number-rows-repeated", kMaxSheetRows);
@@ -135,6 +221,7 @@ class OdsContent final : public XmlHandler {
       cell_repeat_ = repeat_count(attributes, "number-columns-repeated", kMaxColumns);
       cell_.clear();
       paragraphs_ = 0;
+      unsaved_formula_ = has_attribute(attributes, "formula") && !has_value(attributes);
     } else if (name == "p" || name == "h") {
       if (paragraphs_++ > 0) add("\n");
       in_paragraph_ = true;
@@ -149,17 +236,20 @@ class OdsContent final : public XmlHandler {
   }
 
   void text(std::string_view text) override {
-    if (state_ == State::in_table && in_paragraph_ && !skipping_.active()) add(text);
+    if (reading_ && in_paragraph_ && !skipping_.active()) add(text);
   }
 
   const std::string& sheet_name() const { return sheet_name_; }
 
   void close(std::string_view name) override {
-    if (state_ != State::in_table || skipping_.close()) return;
-    if (name == "table") {
-      state_ = State::after_table;
-    } else if (name == "p" || name == "h") {
+    if (name == "table" && --table_depth_ == 0) reading_ = false;
+    if (!reading_ || skipping_.close()) return;
+    if (name == "p" || name == "h") {
       in_paragraph_ = false;
+    } else if ((name == "table-cell" || name == "covered-table-cell") && unsaved_formula_ &&
+               paragraphs_ == 0) {
+      rows_.put_formula_without_value(column_);
+      column_ += static_cast<std::size_t>(cell_repeat_);
     } else if (name == "table-cell" || name == "covered-table-cell") {
       rows_.put(column_, cell_, cell_repeat_);
       column_ += static_cast<std::size_t>(cell_repeat_);
@@ -169,7 +259,23 @@ class OdsContent final : public XmlHandler {
   }
 
  private:
-  enum class State { before_table, in_table, after_table };
+  void start_table(const char** attributes) {
+    SheetTab tab{std::string(attribute(attributes, "name")),
+                 styles_.hide(attribute(attributes, "style-name"))};
+    const std::string name = tab.name;
+    if (!chooser_(std::move(tab))) return;
+    reading_ = true;
+    sheet_name_ = name;
+  }
+
+  // A cell's value beside its text: a formula with one had it saved.
+  static bool has_value(const char** attributes) {
+    for (std::string_view value :
+         {"value", "date-value", "time-value", "boolean-value", "string-value"}) {
+      if (has_attribute(attributes, value)) return true;
+    }
+    return false;
+  }
 
   void add(std::string_view text) {
     if (cell_.size() + text.size() > kMaxSheetTextBytes)
@@ -178,7 +284,10 @@ class OdsContent final : public XmlHandler {
   }
 
   SheetRows& rows_;
-  State state_{State::before_table};
+  HiddenTableStyles& styles_;
+  TableChooser chooser_;
+  bool reading_{};
+  int table_depth_{};
   std::string sheet_name_{};
   Skipping skipping_{};
   int row_repeat_{1};
@@ -187,6 +296,7 @@ class OdsContent final : public XmlHandler {
   std::string cell_{};
   int paragraphs_{};
   bool in_paragraph_{};
+  bool unsaved_formula_{};
 };
 
 // The text of every <t> in the elements named `item` (an .xlsx's shared strings, one per <si>),
@@ -257,8 +367,13 @@ class XlsxSheet final : public XmlHandler {
       type_ = attribute(attributes, "t");
       style_ = attribute(attributes, "s");
       value_.clear();
+      formula_ = false;
+      saved_ = false;
+    } else if (name == "f") {
+      formula_ = true;
     } else if (name == "v") {
       in_value_ = true;
+      saved_ = true;
     }
     rich_.open(name);
   }
@@ -273,7 +388,11 @@ class XlsxSheet final : public XmlHandler {
     if (name == "v") {
       in_value_ = false;
     } else if (name == "c") {
-      rows_.put(column_, shown());
+      if (formula_without_value()) {
+        rows_.put_formula_without_value(column_);
+      } else {
+        rows_.put(column_, shown());
+      }
       next_column_ = column_ + 1;
     } else if (name == "row") {
       rows_.end_row();
@@ -281,6 +400,12 @@ class XlsxSheet final : public XmlHandler {
   }
 
  private:
+  // A formula with no <v>, or with an empty one where only a text may be empty, as openpyxl
+  // writes every formula.
+  bool formula_without_value() const {
+    return formula_ && (!saved_ || (value_.empty() && type_ != "str"));
+  }
+
   std::string shown() {
     if (type_ == "s") {
       const auto index = number_in(value_);
@@ -305,15 +430,19 @@ class XlsxSheet final : public XmlHandler {
   std::string style_{};
   std::string value_{};
   bool in_value_{};
+  bool formula_{};  // the cell has a formula
+  bool saved_{};    // and a <v>, which holds what it gave when the file was saved
 };
 
-// workbook.xml: the first <sheet>'s relationship id and name, and the date system.
+// workbook.xml: each <sheet>'s tab and relationship id, in order, and the date system.
 class WorkbookPart final : public XmlHandler {
  public:
   void open(std::string_view name, const char** attributes, int) override {
-    if (name == "sheet" && id.empty()) {
-      id = attribute(attributes, "id");
-      sheet_name = attribute(attributes, "name");
+    if (name == "sheet") {
+      const std::string_view state = attribute(attributes, "state");
+      tabs.push_back(
+          {std::string(attribute(attributes, "name")), state == "hidden" || state == "veryHidden"});
+      ids.emplace_back(attribute(attributes, "id"));
     } else if (name == "workbookPr") {
       const std::string_view date1904 = attribute(attributes, "date1904");
       if (date1904 == "1" || date1904 == "true") dates = DateSystem::from_1904;
@@ -321,8 +450,8 @@ class WorkbookPart final : public XmlHandler {
   }
   void text(std::string_view) override {}
   void close(std::string_view) override {}
-  std::string id{};
-  std::string sheet_name{};
+  std::vector<SheetTab> tabs{};
+  std::vector<std::string> ids{};  // of each tab's part
   DateSystem dates{DateSystem::from_1900};
 };
 
@@ -377,11 +506,14 @@ WorkbookFault fault_of(XmlResult result) {
   return WorkbookFault::damaged;
 }
 
-// Reads the part `name` of `archive` with `handler`; what went wrong, if anything.
-WorkbookFault read_part(const ZipArchive& archive, const std::string& name, XmlHandler& handler) {
-  const Entry entry = archive.entry(name);
+// Reads `entry` with `handler`; what went wrong, if anything.
+WorkbookFault read_entry(const Entry& entry, XmlHandler& handler) {
   if (entry.result != EntryResult::read) return fault_of(entry.result);
   return fault_of(read_xml(entry.bytes, handler).result);
+}
+
+WorkbookFault read_part(const ZipArchive& archive, const std::string& name, XmlHandler& handler) {
+  return read_entry(archive.entry(name), handler);
 }
 
 Sheet sheet_of(SheetRows& rows, WorkbookFault fault) {
@@ -390,21 +522,48 @@ Sheet sheet_of(SheetRows& rows, WorkbookFault fault) {
   return {WorkbookFault::none, rows.take_rows()};
 }
 
-Sheet read_ods(const ZipArchive& archive) {
-  SheetRows rows;
-  OdsContent content(rows);
-  Sheet read = sheet_of(rows, read_part(archive, "content.xml", content));
-  read.name = content.sheet_name();
-  return read;
-}
-
 // A part that the workbook may lack, such as its shared strings or styles: nothing read then.
 WorkbookFault read_optional_part(const ZipArchive& archive, const std::string& name,
                                  XmlHandler& handler) {
   return name.empty() ? WorkbookFault::none : read_part(archive, name, handler);
 }
 
-Sheet read_xlsx(const ZipArchive& archive) {
+// The sheet of content.xml that `chooser` picks, its tab hidden or not as `styles` say.
+Sheet read_ods_table(const ZipArchive& archive, HiddenTableStyles styles, TableChooser chooser) {
+  SheetRows rows;
+  OdsContent content(rows, styles, std::move(chooser));
+  Sheet read = sheet_of(rows, read_part(archive, "content.xml", content));
+  read.name = content.sheet_name();
+  return read;
+}
+
+// Reads the table the picker chooses as the tables come. When every table is hidden, the first
+// is known to be the one only at the end, and is read in a second pass.
+Sheet read_ods(const ZipArchive& archive, const std::optional<std::string>& wanted) {
+  HiddenTableStyles styles;
+  OdsStyles styles_part(styles);
+  if (const Entry styles_xml = archive.entry("styles.xml");
+      styles_xml.result != EntryResult::missing) {
+    if (const WorkbookFault fault = read_entry(styles_xml, styles_part);
+        fault != WorkbookFault::none)
+      return {fault};
+  }
+  SheetPicker picker(wanted);
+  Sheet read = read_ods_table(archive, styles, [&](SheetTab tab) { return picker.take(tab); });
+  if (picker.too_many()) return {WorkbookFault::too_large};
+  if (read.fault != WorkbookFault::none) return read;
+  const auto choice = picker.choice();
+  if (choice && choice->second == SheetChoice::first_hidden) {
+    read =
+        read_ods_table(archive, styles, [tables = 0](SheetTab) mutable { return tables++ == 0; });
+  }
+  read.tabs = picker.tabs();
+  if (wanted && !choice) read.fault = WorkbookFault::no_such_sheet;
+  if (choice) read.choice = choice->second;
+  return read;
+}
+
+Sheet read_xlsx(const ZipArchive& archive, const std::optional<std::string>& wanted) {
   WorkbookPart workbook;
   Relationships relationships;
   for (auto [part, handler] : {std::pair<const char*, XmlHandler*>{"xl/workbook.xml", &workbook},
@@ -413,7 +572,17 @@ Sheet read_xlsx(const ZipArchive& archive) {
         fault != WorkbookFault::none)
       return {fault};
   }
-  const auto sheet = relationships.targets.find(workbook.id);
+  SheetPicker picker(wanted);
+  for (const SheetTab& tab : workbook.tabs) picker.take(tab);
+  if (picker.too_many()) return {WorkbookFault::too_large};
+  const auto choice = picker.choice();
+  if (wanted && !choice) {
+    Sheet none{WorkbookFault::no_such_sheet};
+    none.tabs = picker.tabs();
+    return none;
+  }
+  if (!choice) return {WorkbookFault::damaged};
+  const auto sheet = relationships.targets.find(workbook.ids[choice->first]);
   if (sheet == relationships.targets.end()) return {WorkbookFault::damaged};
   SharedStrings shared;
   CellStyles styles;
@@ -429,7 +598,9 @@ Sheet read_xlsx(const ZipArchive& archive) {
   CellNumbers numbers(styles, workbook.dates);
   XlsxSheet handler(rows, strings, numbers);
   Sheet read = sheet_of(rows, read_part(archive, sheet->second, handler));
-  read.name = workbook.sheet_name;
+  read.name = workbook.tabs[choice->first].name;
+  read.choice = choice->second;
+  read.tabs = picker.tabs();
   if (read.fault == WorkbookFault::none) read.unshown_formats = numbers.unshown();
   return read;
 }
@@ -438,12 +609,14 @@ Sheet read_xlsx(const ZipArchive& archive) {
 
 bool is_zip_archive(std::string_view bytes) { return bytes.starts_with("PK\x03\x04"); }
 
-Sheet read_first_sheet(std::string_view bytes) {
+Sheet read_sheet(std::string_view bytes, const std::optional<std::string>& wanted) {
   const ZipArchive archive(bytes);
   if (!archive.opened()) return {WorkbookFault::damaged};
   const Entry mimetype = archive.entry("mimetype");
-  if (mimetype.bytes == "application/vnd.oasis.opendocument.spreadsheet") return read_ods(archive);
-  if (archive.entry("xl/workbook.xml").result != EntryResult::missing) return read_xlsx(archive);
+  if (mimetype.bytes == "application/vnd.oasis.opendocument.spreadsheet")
+    return read_ods(archive, wanted);
+  if (archive.entry("xl/workbook.xml").result != EntryResult::missing)
+    return read_xlsx(archive, wanted);
   return {WorkbookFault::not_a_workbook};
 }
 

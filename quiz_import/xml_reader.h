@@ -24,6 +24,8 @@ class XmlHandler {
 
 // The value of the attribute `name`, or an empty view.
 std::string_view attribute(const char** attributes, std::string_view name);
+// Whether the attribute `name` is there, empty or not.
+bool has_attribute(const char** attributes, std::string_view name);
 
 enum class XmlResult { read, not_well_formed, too_deep, has_doctype };
 

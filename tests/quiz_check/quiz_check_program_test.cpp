@@ -270,6 +270,12 @@ TEST(QuizImportProgram, AnswersHelpVersionAndInputsItCannotTake) {
        2,
        "",
        "quiz-import: cannot open the folder " + dangling + ": No such file or directory\n"},
+      {"a sheet of a CSV",
+       {"--sheet", "题库", input},
+       2,
+       "",
+       "quiz-import: --sheet names a sheet of a workbook (.xlsx or .ods), and " + input +
+           " is none\n"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

@@ -136,6 +136,9 @@ TEST(ParseArguments, ReadsOptionsAndOneFile) {
     EXPECT_EQ(parsed.overwrite, row.overwrite);
     EXPECT_EQ(parsed.input, row.input);
   }
+  EXPECT_EQ(parse_arguments({"--sheet", "期末", "q.xlsx"}).sheet, "期末");
+  EXPECT_EQ(parse_arguments({"--sheet=旧 题库", "q.xlsx"}).sheet, "旧 题库");
+  EXPECT_EQ(parse_arguments({"--sheet=", "q.xlsx"}).action, Action::usage_error);
   EXPECT_EQ(format_of_name("a/题库.CSV"), Format::csv);
   EXPECT_EQ(format_of_name("x.tab"), Format::tsv);
   EXPECT_EQ(format_of_name("moodle.txt"), Format::aiken);
@@ -208,6 +211,10 @@ TEST(SummaryLine, SaysWhatWasReadAndNamesFormatsImportedAsGeneral) {
   unshown.unshown_formats = {{164, "[DBNum1]0"}, {7, ""}};
   ImportReport many = workbook;
   for (int id = 164; id < 171; ++id) many.unshown_formats.push_back({id, "b"});
+  ImportReport all_hidden = workbook;
+  all_hidden.sheet_choice = SheetChoice::first_hidden;
+  ImportReport titled = csv;
+  titled.title_lines = {1, 3};
   const std::string general = "; number formats imported as General, not as the sheet shows them: ";
   const Row rows[] = {
       {"CSV", csv, "read as GB18030 (GBK)", "按 GB18030 (GBK) 读取"},
@@ -221,6 +228,12 @@ TEST(SummaryLine, SaysWhatWasReadAndNamesFormatsImportedAsGeneral) {
        "read sheet \"题\\n库\"" + general + "\"b\", \"b\", \"b\", \"b\", \"b\" and 2 more",
        "读取工作表“题\\n库”；这些数字格式按常规格式导入，与工作表里显示的不同：“b”、“b”、“b”、“b”、"
        "“b” 等另外 2 个"},
+      {"workbook, every sheet hidden", all_hidden,
+       "read sheet \"题\\n库\", the first, as every sheet is hidden",
+       "读取工作表“题\\n库”：所有工作表都是隐藏的，读取了第一个"},
+      {"CSV under a title", titled,
+       "read as GB18030 (GBK); lines 1, 3 above the header are a title, not imported",
+       "按 GB18030 (GBK) 读取；表头上方的第 1、3 行是标题，不导入"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -228,6 +241,76 @@ TEST(SummaryLine, SaysWhatWasReadAndNamesFormatsImportedAsGeneral) {
               "0 questions written, 0 skipped (" + row.english + ")");
     EXPECT_EQ(summary_line(row.report, Mode::write, question_files::Language::chinese),
               "写入了 0 道题，跳过 0 道（" + row.chinese + "）");
+  }
+}
+
+// A bank as generators write it: the old sheet, hidden, before the one in use, a merged title
+// above the header, and an answer that a formula computes but whose value was never saved.
+TEST(ImportQuestions, AWorkbookGivesTheQuestionsOfTheSheetTheTeacherSees) {
+  for (const char* name : {"bank.xlsx", "bank.ods"}) {
+    SCOPED_TRACE(name);
+    TempFolder folder;
+    const std::string into = folder.path().string();
+    const ImportReport report = import_questions(kFiles, kWriter, fixture(name), Format::workbook,
+                                                 into, Mode::write, Overwrite::no);
+    EXPECT_EQ(report.title_lines, std::vector<int>{1});
+    EXPECT_EQ(report.header_line, 2);
+    ASSERT_EQ(report.written.size(), 1u);
+    EXPECT_EQ(testing::file_bytes(report.written[0].path), "1+1=?\r\n1\r\n2\r\n3\r\n4\r\n2\r\n");
+    EXPECT_TRUE(
+        question_files::check_question_file(kFiles, report.written[0].path).findings.empty());
+    ASSERT_EQ(report.skipped.size(), 1u);
+    EXPECT_EQ(report.skipped[0].line, 4);
+    EXPECT_EQ(skip_reason_text(report.skipped[0], question_files::Language::english),
+              "cell F4 holds a formula whose value was never saved in the file: open the file "
+              "in Excel or LibreOffice, save it, and import it again");
+    EXPECT_EQ(exit_status(report), 1);
+    const std::string summary =
+        summary_line(report, Mode::write, question_files::Language::english);
+    EXPECT_NE(summary.find("(read sheet \"期末\"; passed over the hidden sheet \"旧题库\"; line 1 "
+                           "above the header is a title, not imported)"),
+              std::string::npos)
+        << summary;
+  }
+  Skip far_right{9, SkipReason::draft};
+  far_right.draft = {9, {}, {}, {}, DraftProblem::formula_without_value, 28};
+  EXPECT_EQ(skip_reason_text(far_right, question_files::Language::chinese),
+            "单元格 AB9 里的公式在文件里没有保存计算结果：请用 Excel 或 LibreOffice "
+            "打开这个文件，保存后再导入");
+}
+
+// --sheet reads a sheet by its name, hidden or not; a name the workbook lacks refuses the input
+// and lists the sheets it has.
+TEST(ImportQuestions, ASheetIsReadByItsNameOrTheSheetsThereAreAreListed) {
+  for (const char* name : {"bank.xlsx", "bank.ods"}) {
+    SCOPED_TRACE(name);
+    TempFolder folder;
+    const std::string into = folder.path().string();
+    const ImportReport named =
+        import_questions(kFiles, kWriter, fixture(name), Format::workbook, into, Mode::dry_run,
+                         Overwrite::no, nullptr, std::string("旧题库"));
+    ASSERT_EQ(named.written.size(), 1u);
+    EXPECT_EQ(named.written[0].path, into + "/旧题_.txt");
+    EXPECT_NE(summary_line(named, Mode::dry_run, question_files::Language::chinese)
+                  .find("读取工作表“旧题库”（隐藏）"),
+              std::string::npos);
+    const ImportReport missing =
+        import_questions(kFiles, kWriter, fixture(name), Format::workbook, into, Mode::dry_run,
+                         Overwrite::no, nullptr, std::string("题库"));
+    EXPECT_EQ(exit_status(missing), 2);
+    for (const auto& [language, expected] :
+         {std::pair{
+              question_files::Language::english,
+              "in: error: the workbook has no sheet named \"题库\"; its sheets are \"旧题库\" "
+              "(hidden), \"期末\"\n"},
+          std::pair{
+              question_files::Language::chinese,
+              "in: "
+              "错误：工作簿里没有名为“题库”的工作表；它的工作表有：“旧题库”（隐藏）、“期末”\n"}}) {
+      std::ostringstream out;
+      print_report(out, "in", missing, Mode::dry_run, language);
+      EXPECT_EQ(out.str(), expected);
+    }
   }
 }
 
@@ -706,6 +789,12 @@ TEST(ImportQuestions, TheQuizLoadsTheImportedQuestionAndJudgesItsAnswer) {
       {"LibreOffice workbook, the same", fixture("workbook.ods"), Format::workbook, 0},
       {"Moodle XML, HTML made text, other questions skipped", fixture("moodle.xml"),
        Format::moodle_xml, 1},
+      {"Moodle XML, an escaped '<' that starts no tag",
+       "<quiz><question type='multichoice'><questiontext format='html'><text>3 &lt; x?</text>"
+       "</questiontext><answer fraction='0'><text>x &lt; 3</text></answer><answer fraction='0'>"
+       "<text>x</text></answer><answer fraction='100'><text>x &lt; 2</text></answer>"
+       "<answer fraction='0'><text>2</text></answer></question></quiz>",
+       Format::moodle_xml, 2},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

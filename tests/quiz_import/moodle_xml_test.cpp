@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "quiz_import/html_text.h"
 #include "quiz_import/xml_reader.h"
 #include "tests/temp_folder.h"
 
@@ -60,6 +61,100 @@ TEST(ReadMoodleXml, RightAnswersAreThoseWithFullMarks) {
   }
 }
 
+// A multiple-choice question in Moodle XML: the inside of its <questiontext> (in `format`) and of
+// its four <answer>s, the second of them right, and what else the question holds.
+std::string multichoice(const std::string& question, const std::vector<std::string>& answers,
+                        const std::string& more = "", const std::string& format = "html") {
+  std::string xml = "<quiz><question type='multichoice'><questiontext format='" + format + "'>" +
+                    question + "</questiontext>" + more;
+  for (std::size_t i = 0; i < answers.size(); ++i) {
+    xml += std::string("<answer format='html' fraction='") + (i == 1 ? "100" : "0") + "'>" +
+           answers[i] + "</answer>";
+  }
+  return xml + "</question></quiz>";
+}
+
+TEST(ReadMoodleXml, HtmlIsTheTextABrowserShows) {
+  struct Row {
+    const char* name;
+    std::string xml;
+    std::string question;
+    Options options;
+  };
+  const Row rows[] = {
+      {"named references",
+       multichoice("<text><![CDATA[<p>3 &times; 4 = ? It&rsquo;s easy</p>]]></text>",
+                   {"<text>7</text>", "<text>12</text>", "<text><![CDATA[&frac12;]]></text>",
+                    "<text>20&amp;deg;C</text>"}),
+       "3 × 4 = ? It’s easy",
+       {"7", "12", "½", "20°C"}},
+      {"an escaped '<' that starts no tag",
+       multichoice("<text>Is 3 &lt; 5 and 7 &gt; 6?</text>",
+                   {"<text>x &lt; 1</text>", "<text>x &lt; 2</text>", "<text>x &gt; 2</text>",
+                    "<text>x = 2</text>"}),
+       "Is 3 < 5 and 7 > 6?",
+       {"x < 1", "x < 2", "x > 2", "x = 2"}},
+      {"scripts, styles and comments are not shown",
+       multichoice("<text><![CDATA[<style>p > b {}</style>Pick<!-- a > b --> one"
+                   "<script>if (a > b) c();</script>]]></text>",
+                   {"<text>a</text>", "<text>b</text>", "<text>c</text>", "<text>d</text>"}),
+       "Pick one",
+       {"a", "b", "c", "d"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const MoodleExport read = read_moodle_xml(row.xml);
+    ASSERT_EQ(read.drafts.size(), 1u);
+    EXPECT_EQ(read.drafts[0].problem, DraftProblem::none);
+    EXPECT_EQ(read.drafts[0].question, row.question);
+    EXPECT_EQ(read.drafts[0].options, row.options);
+    EXPECT_EQ(read.drafts[0].answer, row.options[1]);
+  }
+}
+
+TEST(ReadMoodleXml, QuestionsThatShowPicturesOrSoundAreSkipped) {
+  const std::string text = "<text>Q</text>";
+  const std::string file = "<file name='hello.mp3' path='/' encoding='base64'>SUQz</file>";
+  const std::vector<std::string> answers{text, text, text, text};
+  std::vector<std::string> answer_with_picture = answers;
+  answer_with_picture[2] = "<text><![CDATA[<img src='@@PLUGINFILE@@/cat.png'>]]></text>";
+  std::vector<std::string> answer_with_file = answers;
+  answer_with_file[3] = text + file;
+  struct Row {
+    const char* name;
+    std::string xml;
+    DraftProblem problem;
+  };
+  const Row rows[] = {
+      {"a sound in a file beside the question text",
+       multichoice("<text><![CDATA[<p>Listen to this greeting:</p><p><audio controls><source "
+                   "src='@@PLUGINFILE@@/hello.mp3'></audio></p><p>What language is being "
+                   "spoken?</p>]]></text>" +
+                       file,
+                   answers),
+       DraftProblem::needs_media},
+      {"a file beside the question text alone", multichoice(text + file, answers),
+       DraftProblem::needs_media},
+      {"a picture in the question text",
+       multichoice("<text>Which animal is in the picture? &lt;img src='cat.png'&gt;</text>",
+                   answers),
+       DraftProblem::needs_media},
+      {"a picture in an answer", multichoice(text, answer_with_picture), DraftProblem::needs_media},
+      {"a file beside an answer", multichoice(text, answer_with_file), DraftProblem::needs_media},
+      {"a file of the feedback, which the quiz does not show",
+       multichoice(text, answers, "<generalfeedback><text>F</text>" + file + "</generalfeedback>"),
+       DraftProblem::none},
+      {"a tag in plain text is text",
+       multichoice("<text>&lt;img&gt;</text>", answers, "", "plain_text"), DraftProblem::none},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const MoodleExport read = read_moodle_xml(row.xml);
+    ASSERT_EQ(read.drafts.size(), 1u);
+    EXPECT_EQ(read.drafts[0].problem, row.problem);
+  }
+}
+
 TEST(TextOfHtml, IsOneLineOfText) {
   struct Row {
     const char* name;
@@ -71,8 +166,8 @@ TEST(TextOfHtml, IsOneLineOfText) {
        "H2O is water"},
       {"entities, named and numbered", "a&lt;b &amp;&nbsp;&#20013;&#x6587; &quot;x&quot;",
        "a<b & 中文 \"x\""},
-      {"an unknown entity or a lone ampersand stays", "&bogus; R&D &#xD800;",
-       "&bogus; R&D &#xD800;"},
+      {"an unknown entity or a lone ampersand stays, a surrogate is replaced",
+       "&bogus; R&D &#xD800;", "&bogus; R&D \uFFFD"},
       {"line breaks and runs of spaces", "  one\r\n two\t\tthree  ", "one two three"},
       {"a tag never closed ends the text", "text <b", "text"},
   };

@@ -131,6 +131,72 @@ TEST(ReadTable, TakesTheFirstRowForAHeaderOnlyWhenItLooksLikeOne) {
   }
 }
 
+// A header within the first rows may stand under a title: rows that cannot be questions, such
+// as a merged title cell or a line for the class and name. Empty rows count as nothing.
+TEST(ReadTable, TakesShortRowsAboveAHeaderNearTheTopForATitle) {
+  struct TitleRow {
+    const char* name;
+    std::string input;
+    std::vector<int> title_lines;
+    std::optional<int> header_line;
+    std::vector<Draft> drafts;
+  };
+  const std::string header = "题目,A,B,C,D,答案\n";
+  const std::string q = "q,a,b,c,d,a\n";
+  const TitleRow rows[] = {
+      {"a merged title cell",
+       "期末考试题库,,,,,\n" + header + q,
+       {1},
+       2,
+       {question(3, "q", {"a", "b", "c", "d"}, "a")}},
+      {"four short rows and blank ones",
+       "期末考试题库\n\n班级：,姓名：\n,\n一,二\n三\n" + header + q,
+       {1, 3, 5, 6},
+       7,
+       {question(8, "q", {"a", "b", "c", "d"}, "a")}},
+      {"a header after five short rows is none",
+       "1\n2\n3\n4\n5\n" + header,
+       {},
+       {},
+       {problem(1, P::too_few_columns, 1), problem(2, P::too_few_columns, 1),
+        problem(3, P::too_few_columns, 1), problem(4, P::too_few_columns, 1),
+        problem(5, P::too_few_columns, 1), question(6, "题目", {"A", "B", "C", "D"}, "答案")}},
+      {"a question above a header is no title",
+       q + header,
+       {},
+       {},
+       {question(1, "q", {"a", "b", "c", "d"}, "a"),
+        question(2, "题目", {"A", "B", "C", "D"}, "答案")}},
+  };
+  for (const TitleRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    const Table table = read_table(row.input, Delimiter::comma);
+    EXPECT_EQ(table.title_lines, row.title_lines);
+    EXPECT_EQ(table.header_line, row.header_line);
+    EXPECT_EQ(table.drafts, row.drafts);
+  }
+}
+
+// A formula without a saved value skips its row, named by its cell, when the cell is one of a
+// question's six; in a column the header leaves out it is the empty cell it always was.
+TEST(TableOfRows, NamesAFormulaWithoutASavedValueInAQuestionsCell) {
+  const std::vector<std::string> five = {"q", "a", "b", "c", "d"};
+  std::vector<TableRow> rows = {
+      {1, {"题目", "A", "B", "C", "D", "答案", "解析"}},
+      {2, five, DraftProblem::none, 0, 5},
+      {3, {"q", "a", "", "c", "d", "a"}, DraftProblem::none, 0, 2},
+      {4, {"r", "a", "b", "c", "d", "a"}, DraftProblem::none, 0, 6},
+      {5, {}, DraftProblem::none, 0, 0},
+      {6, {}, DraftProblem::none, 0, 9},
+  };
+  const Table table = table_of_rows(std::move(rows));
+  EXPECT_EQ(table.header_line, 1);
+  EXPECT_EQ(table.drafts, (std::vector<Draft>{problem(2, P::formula_without_value, 6),
+                                              problem(3, P::formula_without_value, 3),
+                                              question(4, "r", {"a", "b", "c", "d"}, "a"),
+                                              problem(5, P::formula_without_value, 1)}));
+}
+
 TEST(ReadTable, ReadsTsvWithEmptyCellsInPlace) {
   EXPECT_EQ(read_table("q\ta, b\t\tc\td\tc\r\n", Delimiter::tab).drafts,
             std::vector<Draft>{question(1, "q", {"a, b", "", "c", "d"}, "c")});
