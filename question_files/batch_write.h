@@ -5,8 +5,12 @@
 // whole file system is flushed once (`flush`), and only then does each take its name by a rename
 // (`place`), after which the folder is flushed once (`finish`). Temporary files that never took
 // a name are removed when the BatchWrite goes, and those an earlier, killed run left in the folder
-// when the first file is staged (remove_left_overs). Every step goes through a FileWriter.
+// when the first file is staged (remove_left_overs). One BatchWrite serves any number of batches
+// (stage, flush, place, finish, then stage again): the folder is opened, listed for left-overs and
+// the new files' attributes asked once for all of them, so that the cost of a file does not grow
+// with the files already in the folder. Every step goes through a FileWriter.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +45,7 @@ class BatchWrite final {
   Overwrite overwrite_;
   std::vector<std::string> temporaries_{};  // empty once placed
   bool left_overs_removed_{};
+  std::optional<FileAttributes> new_file_attributes_{};  // asked when the first file is staged
 };
 
 }  // namespace quiz::question_files

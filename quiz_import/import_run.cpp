@@ -129,14 +129,20 @@ class Placement final {
   // report, each list in the order of the input.
   void report(std::size_t placed) {
     for (std::size_t i = 0; i < placed; ++i) {
-      if (!waiting_[i].refused) report_.written.push_back(waiting_[i].named);
+      if (waiting_[i].refused) continue;
+      report_.written.push_back(waiting_[i].named);
+      ++report_.tally.written;
+      if (waiting_[i].named.name_changes.any()) ++report_.tally.renamed;
     }
     std::stable_sort(skipped_.begin(), skipped_.end(),
                      [](const Skip& a, const Skip& b) { return a.line < b.line; });
+    report_.tally.skipped += skipped_.size();
+    report_.tally.faults += static_cast<std::size_t>(
+        std::count_if(skipped_.begin(), skipped_.end(),
+                      [](const Skip& skip) { return skip.reason != SkipReason::already_there; }));
     std::move(skipped_.begin(), skipped_.end(), std::back_inserter(report_.skipped));
     skipped_.clear();
     waiting_.clear();
-    batch_.reset();
   }
 
   // Writes what is waiting, then stops the import at `stop` unless that failed first.
@@ -198,12 +204,23 @@ class Placement final {
   ImportReport& report_;
   std::set<std::string> taken_{};
   std::unordered_map<std::string, std::string> paths_by_content_{};
+  // One for the whole import, so that the folder is listed for left-overs once, not per batch.
   std::optional<question_files::BatchWrite> batch_{};
   std::vector<Waiting> waiting_{};
   std::vector<Skip> skipped_{};
   std::optional<Stop> looking_failed_{};
   const std::size_t name_room_;
 };
+
+// Tells `watcher`, if any, of the outcomes settled so far, and drops them if it wants them told
+// once.
+void tell(ImportWatcher* watcher, ImportReport& report, std::size_t done, std::size_t total) {
+  if (!watcher) return;
+  watcher->settled(report, done, total);
+  if (watcher->outcomes() == Outcomes::kept) return;
+  report.written = {};
+  report.skipped = {};
+}
 
 }  // namespace
 
@@ -293,6 +310,7 @@ ImportReport import_questions(const FileServices& files, FileWriter& writer, std
     MoodleExport moodle = read_moodle_xml(input);
     report.moodle_fault = moodle.fault;
     report.fault_line = moodle.line;
+    report.fault_encoding = std::move(moodle.encoding);
     if (moodle.fault != MoodleFault::none) return report;
     table.drafts = std::move(moodle.drafts);
   } else {
@@ -315,10 +333,10 @@ ImportReport import_questions(const FileServices& files, FileWriter& writer, std
     }
     if (!placement.batch_full()) continue;
     if (!placement.settle()) break;
-    if (watcher) watcher->settled(report, done + 1, total);
+    tell(watcher, report, done + 1, total);
   }
   if (!report.stop) placement.settle();
-  if (watcher) watcher->settled(report, total, total);
+  tell(watcher, report, total, total);
   return report;
 }
 
@@ -329,10 +347,7 @@ bool input_refused(const ImportReport& report) {
 
 int exit_status(const ImportReport& report) {
   if (input_refused(report) || report.stop) return question_files::kExitTrouble;
-  const bool fault =
-      std::any_of(report.skipped.begin(), report.skipped.end(),
-                  [](const Skip& skip) { return skip.reason != SkipReason::already_there; });
-  return fault ? question_files::kExitFaults : question_files::kExitClean;
+  return report.tally.faults > 0 ? question_files::kExitFaults : question_files::kExitClean;
 }
 
 }  // namespace quiz::import

@@ -28,6 +28,8 @@ enum class DraftProblem {
   answer_not_an_option,  // Aiken: the letter after ANSWER: on line `detail` names no option
   other_question_type,   // Moodle XML: a question of the type `kind`, not multiple choice
   right_answer_count,    // Moodle XML: `detail` answers are fully right; the quiz has one
+  no_question_type,      // Moodle XML: the question has no type attribute
+  html_too_long,         // Moodle XML: the HTML of field `detail` is beyond kMostHtmlBytes
 };
 
 struct Draft {

@@ -369,7 +369,7 @@ WorkbookFault fault_of(XmlResult result) {
     case XmlResult::read:
       return WorkbookFault::none;
     case XmlResult::too_deep:
-      return WorkbookFault::too_large;
+      return WorkbookFault::too_deep;
     case XmlResult::not_well_formed:
     case XmlResult::has_doctype:
       break;

@@ -29,6 +29,7 @@ enum class WorkbookFault {
   not_a_workbook,  // a zip archive, but neither an .xlsx nor an .ods
   damaged,         // the archive or a part of it cannot be read
   too_large,       // a part or the sheet is beyond the bounds above
+  too_deep,        // a part's XML is nested deeper than kMaxXmlDepth
 };
 
 struct Sheet {
