@@ -117,8 +117,11 @@ constexpr question_files::WordsFor<WorkbookFault> kWorkbookFaults[] = {
       "from Excel or LibreOffice",
       "工作簿的 XML 嵌套层数超出了 quiz-import 能读的范围（256 层）：请用 Excel 或 LibreOffice "
       "重新保存"}},
+    {WorkbookFault::encrypted,
+     {"the workbook's archive is protected by a password: save it again without the password",
+      "工作簿的压缩包设了密码：请去掉密码后重新保存"}},
 };
-static_assert(question_files::one_row_per_value(kWorkbookFaults, WorkbookFault::too_deep));
+static_assert(question_files::one_row_per_value(kWorkbookFaults, WorkbookFault::encrypted));
 
 // Why a Moodle XML file could not be read. {line} marks where the line goes.
 constexpr question_files::WordsFor<MoodleFault> kMoodleFaults[] = {

@@ -357,6 +357,8 @@ WorkbookFault fault_of(EntryResult result) {
       return WorkbookFault::none;
     case EntryResult::too_large:
       return WorkbookFault::too_large;
+    case EntryResult::encrypted:
+      return WorkbookFault::encrypted;
     case EntryResult::missing:
     case EntryResult::damaged:
       break;

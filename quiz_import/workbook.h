@@ -30,6 +30,7 @@ enum class WorkbookFault {
   damaged,         // the archive or a part of it cannot be read
   too_large,       // a part or the sheet is beyond the bounds above
   too_deep,        // a part's XML is nested deeper than kMaxXmlDepth
+  encrypted,       // a part is encrypted: the zip archive was saved with a password
 };
 
 struct Sheet {

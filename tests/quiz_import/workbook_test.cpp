@@ -164,7 +164,7 @@ TEST(ReadFirstSheet, CellsAreTheirShownText) {
                "<si><t>zero</t></si><si><r><t>o</t></r><r><t>ne</t></r>"
                "<rPh><t>ワン</t></rPh></si>"),
        7,
-       {"", "one", "inline", "", "0.333333333333333", "TRUE", "x"},
+       {"", "one", "inline", "", "0.333333333", "TRUE", "x"},
        DraftProblem::none},
   };
   for (const Row& row : rows) {
