@@ -61,8 +61,9 @@ WriteResult BatchWrite::place(std::size_t staged, const std::string& name) {
   return {};
 }
 
-WriteResult BatchWrite::finish() {
+WriteResult BatchWrite::finish(FolderSync sync) {
   remove_unplaced();
+  if (sync == FolderSync::by_next_flush) return {};
   if (const int error = writer_.sync_folder(folder_.handle)) {
     return {WriteFailure::sync_folder, error};
   }

@@ -34,8 +34,12 @@ class BatchWrite final {
   // Gives the staged file `staged` the plain name `name` in the folder: `exists` when the name
   // is taken and Overwrite::no, and the file stays staged for another name.
   WriteResult place(std::size_t staged, const std::string& name);
-  // Makes the names last, and forgets the staged files: the next one staged is 0 again.
-  WriteResult finish();
+  // Forgets the staged files, removing those that took no name: the next one staged is 0 again.
+  // With FolderSync::now the names taken are made last at once; with FolderSync::by_next_flush
+  // they are left for the next batch's flush, which makes the whole file system last, names
+  // included, so that a long import flushes the disk once per batch and not twice.
+  enum class FolderSync { now, by_next_flush };
+  WriteResult finish(FolderSync sync = FolderSync::now);
 
  private:
   void remove_unplaced();

@@ -258,12 +258,14 @@ std::string skip_reason_text(const Skip& skip, Format format, Language l) {
                  "同样的题目已经在 " + escaped(skip.path) + " 里了");
     case SkipReason::write_failed:
       return question_files::write_failure_text(skip.write, skip.path, l);
-    case SkipReason::too_long:
+    case SkipReason::too_long: {
+      const std::string most = std::to_string(kMostTextBytes / 1024) + " KiB";
       return say(l,
                  question_files::field_name(skip.field, l) +
-                     " is longer than the quiz's window shows (16 KiB): shorten it",
-                 question_files::field_name(skip.field, l) +
-                     "太长，测验窗口显示不全（超过 16 KiB）：请缩短");
+                     " is longer than the quiz's window shows (" + most + "): shorten it",
+                 question_files::field_name(skip.field, l) + "太长，测验窗口显示不全（超过 " +
+                     most + "）：请缩短");
+    }
   }
   return {};
 }

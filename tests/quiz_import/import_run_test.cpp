@@ -695,6 +695,8 @@ TEST(ImportQuestions, AskTheFolderOnceForAllBatches) {
       {"opening the folder", question_files::WriteStep::open_folder},
       {"listing it for left-overs", question_files::WriteStep::list_folder},
       {"the new files' attributes", question_files::WriteStep::new_file_attributes},
+      {"flushing the folder: the flush of each batch makes the names before it last",
+       question_files::WriteStep::sync_folder},
   };
   std::string input;
   for (int row = 1; row <= 1100; ++row) input += "Q" + std::to_string(row) + ",a,b,c,d,a\n";
