@@ -1,6 +1,7 @@
 // Figures 8 and 9: quiz-import itself, started as a program. Figure 8 times an import of 50,000
 // rows beside two bare writers of the same 50,000 files, and an import into a folder that holds
-// 50,000 files already beside one into an empty folder. Figure 9 is the peak memory of two inputs
+// 50,000 files already beside one into an empty folder, with the same for the bare writer to
+// show what the file system itself adds in a full folder. Figure 9 is the peak memory of two inputs
 // that used to grow it: a workbook of 660,000 rows that are all skipped, and a Moodle question
 // whose text is 250 MiB, each beside the largest part that has to be read.
 //
@@ -234,7 +235,7 @@ void import_figures(const std::string& program, const fs::path& data, int runs) 
   const std::string csv = (data / "import-rows.csv").string();
   write_whole(csv, csv_of_rows("Q"));
   const std::string folder = (data / "import-folder").string();
-  std::vector<double> import_empty, durable, once, import_full;
+  std::vector<double> import_empty, durable, once, import_full, durable_full;
   for (int run = 0; run < runs; ++run) {
     empty_folder(folder);
     import_empty.push_back(run_program({program, "--into", folder, csv}).seconds);
@@ -245,9 +246,13 @@ void import_figures(const std::string& program, const fs::path& data, int runs) 
     empty_folder(folder);
     bare_writer_syncing_once(folder, "P");  // the folder's 50,000 files already there
     import_full.push_back(run_program({program, "--into", folder, csv}).seconds);
+    empty_folder(folder);
+    bare_writer_syncing_once(folder, "P");
+    durable_full.push_back(seconds_of([&] { bare_durable_writer(folder, "Q"); }));
     std::cerr << "import run " << run << ": empty " << import_empty.back() << " s, durable bare "
               << durable.back() << " s, bare once " << once.back() << " s, into full "
-              << import_full.back() << " s\n";
+              << import_full.back() << " s, durable bare into full " << durable_full.back()
+              << " s\n";
   }
   fs::remove_all(folder);
   const double empty = median(import_empty);
@@ -258,6 +263,9 @@ void import_figures(const std::string& program, const fs::path& data, int runs) 
   print_row("8. per file, into 50,000 files vs into an empty folder",
             format_seconds(median(import_full) / kRows), format_seconds(empty / kRows),
             median(import_full) / empty, 1.1);
+  print_row("8. bare writer per file, into 50,000 files vs into an empty folder",
+            format_seconds(median(durable_full) / kRows), format_seconds(median(durable) / kRows),
+            median(durable_full) / median(durable), 0);
 }
 
 void memory_figures(const std::string& program, const fs::path& data) {

@@ -3,8 +3,8 @@
 // its zip archive as rows of cells for table_of_rows (sources.h). Each cell is its text as the
 // sheet shows it: an .ods keeps that text beside every value; an .xlsx keeps the value (for a
 // formula, the value it had when last saved) and its cell's style, so that a number is shown as
-// its style's number format shows it (number_format.h), or as General with up to 15 significant
-// digits. A row's line is its row number in the sheet.
+// its style's number format shows it (number_format.h), or as General shows it in a cell of the
+// usual width (1.23457E+17). A row's line is its row number in the sheet.
 //
 // A workbook is untrusted: each part is read only up to kMaxEntryBytes, and the sheet only up to
 // kMaxSheetCells cells (empty ones between cells with text included) and kMaxSheetTextBytes of
