@@ -31,11 +31,11 @@ WriteResult BatchWrite::stage(std::string_view bytes) {
   if (!std::exchange(left_overs_removed_, true)) {
     remove_left_overs(writer_, folder_.handle, temporary.name);
   }
+  if (!new_file_attributes_) new_file_attributes_ = writer_.new_file_attributes();
   WriteResult result;
   if (const int error = writer_.write(temporary.handle, bytes)) {
     result = {WriteFailure::write, error};
-  } else if (const int kept =
-                 writer_.keep_attributes(temporary.handle, writer_.new_file_attributes())) {
+  } else if (const int kept = writer_.keep_attributes(temporary.handle, *new_file_attributes_)) {
     result = {WriteFailure::flush, kept};
   }
   if (const int closed = writer_.close(temporary.handle); closed != 0 && result.ok()) {
@@ -61,8 +61,9 @@ WriteResult BatchWrite::place(std::size_t staged, const std::string& name) {
   return {};
 }
 
-WriteResult BatchWrite::finish() {
+WriteResult BatchWrite::finish(FolderSync sync) {
   remove_unplaced();
+  if (sync == FolderSync::by_next_flush) return {};
   if (const int error = writer_.sync_folder(folder_.handle)) {
     return {WriteFailure::sync_folder, error};
   }

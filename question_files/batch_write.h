@@ -5,8 +5,12 @@
 // whole file system is flushed once (`flush`), and only then does each take its name by a rename
 // (`place`), after which the folder is flushed once (`finish`). Temporary files that never took
 // a name are removed when the BatchWrite goes, and those an earlier, killed run left in the folder
-// when the first file is staged (remove_left_overs). Every step goes through a FileWriter.
+// when the first file is staged (remove_left_overs). One BatchWrite serves any number of batches
+// (stage, flush, place, finish, then stage again): the folder is opened, listed for left-overs and
+// the new files' attributes asked once for all of them, so that the cost of a file does not grow
+// with the files already in the folder. Every step goes through a FileWriter.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,8 +34,12 @@ class BatchWrite final {
   // Gives the staged file `staged` the plain name `name` in the folder: `exists` when the name
   // is taken and Overwrite::no, and the file stays staged for another name.
   WriteResult place(std::size_t staged, const std::string& name);
-  // Makes the names last, and forgets the staged files: the next one staged is 0 again.
-  WriteResult finish();
+  // Forgets the staged files, removing those that took no name: the next one staged is 0 again.
+  // With FolderSync::now the names taken are made last at once; with FolderSync::by_next_flush
+  // they are left for the next batch's flush, which makes the whole file system last, names
+  // included, so that a long import flushes the disk once per batch and not twice.
+  enum class FolderSync { now, by_next_flush };
+  WriteResult finish(FolderSync sync = FolderSync::now);
 
  private:
   void remove_unplaced();
@@ -41,6 +49,7 @@ class BatchWrite final {
   Overwrite overwrite_;
   std::vector<std::string> temporaries_{};  // empty once placed
   bool left_overs_removed_{};
+  std::optional<FileAttributes> new_file_attributes_{};  // asked when the first file is staged
 };
 
 }  // namespace quiz::question_files

@@ -28,18 +28,19 @@ void fill_in(std::string& text, std::string_view mark, const std::string& value)
   }
 }
 
-// What the reader found wrong with an item. {detail} and {kind} mark where the draft's go.
+// What the reader found wrong with an item. {detail} and {kind} mark where the draft's go, {s}
+// where an English noun counted by {detail} takes its plural ending.
 constexpr question_files::WordsFor<DraftProblem> kDraftProblems[] = {
     {DraftProblem::none, {"", ""}},
     {DraftProblem::line_break_in_cell,
      {"a cell holds a line break, which cannot become one line of a question file",
       "有单元格里含换行，无法成为题目文件里的一行"}},
     {DraftProblem::unclosed_quote,
-     {"a quote that opens a cell on this line is never closed: it takes in the {detail} lines "
+     {"a quote that opens a cell on this line is never closed: it takes in the {detail} line{s} "
       "to the end of the file",
       "这一行有单元格的引号没有闭合：它把到文件末尾的 {detail} 行都包了进去"}},
     {DraftProblem::too_few_columns,
-     {"{detail} cells; a question needs six: the question, four options and the answer",
+     {"{detail} cell{s}; a question needs six: the question, four options and the answer",
       "只有 {detail} 个单元格；一道题需要六个：题目、四个选项和答案"}},
     {DraftProblem::too_many_columns,
      {"more than six cells: is a comma or tab inside a cell not quoted?",
@@ -51,7 +52,7 @@ constexpr question_files::WordsFor<DraftProblem> kDraftProblems[] = {
      {"no ANSWER: line ends the question, whose last line is {detail}",
       "题目（到第 {detail} 行为止）后面没有 ANSWER: 行"}},
     {DraftProblem::option_count,
-     {"{detail} options; the quiz has four", "有 {detail} 个选项；测验每题四个选项"}},
+     {"{detail} option{s}; the quiz has four", "有 {detail} 个选项；测验每题四个选项"}},
     {DraftProblem::answer_not_an_option,
      {"line {detail}: what follows ANSWER: is not a letter A to D",
       "第 {detail} 行：ANSWER: 后面不是字母 A 到 D"}},
@@ -68,8 +69,16 @@ constexpr question_files::WordsFor<DraftProblem> kDraftProblems[] = {
       "保存后再导入"}},
     {DraftProblem::needs_media,
      {"needs a picture or sound the quiz cannot show", "需要测验无法显示的图片或声音"}},
+    {DraftProblem::no_question_type,
+     {"a Moodle question without its type (the attribute type of <question> is missing): only "
+      "multiple choice with four answers can be imported",
+      "Moodle 题目缺少题型（<question> 没有 type 属性）：只能导入有四个答案的单选题"}},
+    {DraftProblem::html_too_long,
+     {"the HTML of {field} is longer than quiz-import reads (1 MiB), far more than the quiz's "
+      "window shows",
+      "{field}的 HTML 超出了 quiz-import 能读的长度（1 MiB），远超测验窗口能显示的"}},
 };
-static_assert(question_files::one_row_per_value(kDraftProblems, DraftProblem::needs_media));
+static_assert(question_files::one_row_per_value(kDraftProblems, DraftProblem::html_too_long));
 
 // "C7": the reference of the cell in `column` (from 1) on `line`, as a sheet names it.
 std::string cell_reference(int column, int line) {
@@ -80,9 +89,19 @@ std::string cell_reference(int column, int line) {
   return letters + number(line);
 }
 
-std::string draft_problem_text(const Draft& draft, Language l) {
+// A row of a workbook with too many cells: no delimiter can have been left unquoted there.
+constexpr question_files::Words kTooManyCellsInSheet{
+    "more than six cells with text: a question has the question, four options and the answer",
+    "有文字的单元格超过六个：一道题是题目、四个选项和答案"};
+
+std::string draft_problem_text(const Draft& draft, Format format, Language l) {
+  if (draft.problem == DraftProblem::too_many_columns && format == Format::workbook)
+    return say(l, kTooManyCellsInSheet);
   std::string text = say(l, kDraftProblems[static_cast<std::size_t>(draft.problem)].words);
+  if (draft.problem == DraftProblem::html_too_long)
+    fill_in(text, "{field}", question_files::field_name(draft.detail, l));
   fill_in(text, "{detail}", number(draft.detail));
+  fill_in(text, "{s}", draft.detail == 1 ? "" : "s");
   fill_in(text, "{kind}", quoted(draft.kind, l));
   fill_in(text, "{cell}", cell_reference(draft.detail, draft.line));
   return text;
@@ -119,8 +138,16 @@ constexpr question_files::WordsFor<WorkbookFault> kWorkbookFaults[] = {
     {WorkbookFault::no_such_sheet,
      {"the workbook has no sheet named {sheet}; its sheets are ",
       "工作簿里没有名为{sheet}的工作表；它的工作表有："}},
+    {WorkbookFault::too_deep,
+     {"the workbook's XML is nested deeper than quiz-import reads (256 levels): save it again "
+      "from Excel or LibreOffice",
+      "工作簿的 XML 嵌套层数超出了 quiz-import 能读的范围（256 层）：请用 Excel 或 LibreOffice "
+      "重新保存"}},
+    {WorkbookFault::encrypted,
+     {"the workbook's archive is protected by a password: save it again without the password",
+      "工作簿的压缩包设了密码：请去掉密码后重新保存"}},
 };
-static_assert(question_files::one_row_per_value(kWorkbookFaults, WorkbookFault::no_such_sheet));
+static_assert(question_files::one_row_per_value(kWorkbookFaults, WorkbookFault::encrypted));
 
 // How many things a list names, so that a hostile file cannot make the line endless: a few
 // number formats, and sheets enough for any workbook a teacher keeps.
@@ -168,8 +195,13 @@ constexpr question_files::WordsFor<MoodleFault> kMoodleFaults[] = {
     {MoodleFault::not_a_quiz,
      {"not a Moodle question export: its outermost element is not <quiz>",
       "不是 Moodle 题库导出文件：最外层元素不是 <quiz>"}},
+    {MoodleFault::unsupported_encoding,
+     {"the XML says it is in the encoding {encoding}, which quiz-import does not read: save it "
+      "as UTF-8 (Moodle itself exports UTF-8)",
+      "XML 声明的编码是{encoding}，quiz-import 不读这种编码：请另存为 UTF-8（Moodle 导出的就是 "
+      "UTF-8）"}},
 };
-static_assert(question_files::one_row_per_value(kMoodleFaults, MoodleFault::not_a_quiz));
+static_assert(question_files::one_row_per_value(kMoodleFaults, MoodleFault::unsupported_encoding));
 
 // Why the input could not be read at all.
 std::string refused_input_text(const ImportReport& report, Language l) {
@@ -185,12 +217,25 @@ std::string refused_input_text(const ImportReport& report, Language l) {
   }
   std::string text = say(l, kMoodleFaults[static_cast<std::size_t>(report.moodle_fault)].words);
   fill_in(text, "{line}", number(report.fault_line));
+  fill_in(text, "{encoding}", quoted(escaped(report.fault_encoding), l));
   return text;
 }
 
-// A number format named in the summary: its code, or the built-in id that has none here.
+// The first `characters` characters of a UTF-8 text, and "…" when there is more.
+std::string shortened(std::string_view text, std::size_t characters) {
+  std::size_t end = 0;
+  for (std::size_t count = 0; end < text.size(); ++end) {
+    const bool starts_character = (static_cast<unsigned char>(text[end]) & 0xC0) != 0x80;
+    if (starts_character && count++ == characters) return std::string(text.substr(0, end)) + "…";
+  }
+  return std::string(text);
+}
+
+// A number format named in the summary: its code, shortened so that a huge one does not fill the
+// screen, or the built-in id that has none here.
 std::string format_name(const UnshownFormat& format, Language l) {
-  if (!format.code.empty()) return quoted(escaped(format.code), l);
+  constexpr std::size_t kShownCharacters = 40;
+  if (!format.code.empty()) return quoted(escaped(shortened(format.code, kShownCharacters)), l);
   return say(l, "built-in format ", "内置格式 ") + number(format.id);
 }
 
@@ -282,21 +327,18 @@ std::string name_changes_text(const NameChanges& changes, Language l) {
 
 // How many files got a name other than their question's so that Windows takes them.
 std::string renamed_text(const ImportReport& report, Language l) {
-  const auto renamed =
-      std::count_if(report.written.begin(), report.written.end(),
-                    [](const Written& written) { return written.name_changes.any(); });
-  if (renamed == 0) return {};
-  const std::string count = number(static_cast<int>(renamed));
+  if (report.tally.renamed == 0) return {};
+  const std::string count = std::to_string(report.tally.renamed);
   return say(l, "; " + count + " named otherwise than their question so that Windows takes them",
              "；" + count + " 个文件的名字与题目不同，以便 Windows 能用");
 }
 
 }  // namespace
 
-std::string skip_reason_text(const Skip& skip, Language l) {
+std::string skip_reason_text(const Skip& skip, Format format, Language l) {
   switch (skip.reason) {
     case SkipReason::draft:
-      return draft_problem_text(skip.draft, l);
+      return draft_problem_text(skip.draft, format, l);
     case SkipReason::empty_field:
       return say(l, question_files::field_name(skip.field, l) + " is empty",
                  question_files::field_name(skip.field, l) + "是空的");
@@ -319,6 +361,14 @@ std::string skip_reason_text(const Skip& skip, Language l) {
                  "同样的题目已经在 " + escaped(skip.path) + " 里了");
     case SkipReason::write_failed:
       return question_files::write_failure_text(skip.write, skip.path, l);
+    case SkipReason::too_long: {
+      const std::string most = std::to_string(kMostTextBytes / 1024) + " KiB";
+      return say(l,
+                 question_files::field_name(skip.field, l) +
+                     " is longer than the quiz's window shows (" + most + "): shorten it",
+                 question_files::field_name(skip.field, l) + "太长，测验窗口显示不全（超过 " +
+                     most + "）：请缩短");
+    }
   }
   return {};
 }
@@ -347,16 +397,20 @@ void ReportPrinter::print_new(const ImportReport& report) {
   if (report.header_line && !header_printed_)
     lines.emplace_back(*report.header_line, header_text(report));
   header_printed_ = true;
-  for (; written_ < report.written.size(); ++written_) {
-    const Written& written = report.written[written_];
+  // The lists may have dropped what was printed before: they hold the last of the tally.
+  const std::size_t written_dropped = report.tally.written - report.written.size();
+  const std::size_t skipped_dropped = report.tally.skipped - report.skipped.size();
+  for (; written_ < report.tally.written; ++written_) {
+    const Written& written = report.written[written_ - written_dropped];
     lines.emplace_back(
         written.line,
         (mode_ == Mode::dry_run ? say(l, "would write ", "将写入 ") : say(l, "wrote ", "已写入 ")) +
             escaped(written.path) + name_changes_text(written.name_changes, l));
   }
-  for (; skipped_ < report.skipped.size(); ++skipped_) {
-    const Skip& skip = report.skipped[skipped_];
-    lines.emplace_back(skip.line, say(l, "skipped: ", "跳过：") + skip_reason_text(skip, l));
+  for (; skipped_ < report.tally.skipped; ++skipped_) {
+    const Skip& skip = report.skipped[skipped_ - skipped_dropped];
+    lines.emplace_back(skip.line,
+                       say(l, "skipped: ", "跳过：") + skip_reason_text(skip, report.format, l));
   }
   std::stable_sort(lines.begin(), lines.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -392,8 +446,9 @@ std::string progress_text(std::size_t done, std::size_t total, Language l) {
 }
 
 std::string summary_line(const ImportReport& report, Mode mode, Language l) {
-  const std::string written = number(static_cast<int>(report.written.size()));
-  const std::string skipped = number(static_cast<int>(report.skipped.size()));
+  const std::string written = std::to_string(report.tally.written);
+  const std::string skipped = std::to_string(report.tally.skipped);
+  const std::string questions = report.tally.written == 1 ? " question" : " questions";
   const std::string read = what_was_read(report, l) + renamed_text(report, l);
   const std::string rest =
       report.stop ? say(l,
@@ -403,12 +458,12 @@ std::string summary_line(const ImportReport& report, Mode mode, Language l) {
                   : std::string{};
   if (mode == Mode::dry_run) {
     return say(l,
-               written + " questions would be written, " + skipped + " skipped (" + read +
+               written + questions + " would be written, " + skipped + " skipped (" + read +
                    "; nothing written)" + rest,
                "将写入 " + written + " 道题，跳过 " + skipped + " 道（" + read +
                    "；未写入任何文件）" + rest);
   }
-  return say(l, written + " questions written, " + skipped + " skipped (" + read + ")" + rest,
+  return say(l, written + questions + " written, " + skipped + " skipped (" + read + ")" + rest,
              "写入了 " + written + " 道题，跳过 " + skipped + " 道（" + read + "）" + rest);
 }
 
@@ -531,10 +586,11 @@ std::string usage_error_text(const std::string& bad_argument, Language l) {
 constexpr question_files::WordsFor<ForeignFile> kForeignFiles[] = {
     {ForeignFile::none, {"", ""}},
     {ForeignFile::old_workbook,
-     {"is an old Excel workbook (.xls), not text: open it in Excel or LibreOffice and save its "
-      "sheet as \"CSV UTF-8\", then import that file",
-      "是旧版 Excel 工作簿（.xls），不是文本：请用 Excel 或 LibreOffice 打开，把工作表另存为"
-      "“CSV UTF-8”，再导入那个文件"}},
+     {"is an old Excel workbook (.xls) or a password-protected workbook, not text: open it in "
+      "Excel or LibreOffice (removing its password) and save its sheet as \"CSV UTF-8\", then "
+      "import that file",
+      "是旧版 Excel 工作簿（.xls）或设了密码的工作簿，不是文本：请用 Excel 或 LibreOffice 打开"
+      "（去掉密码），把工作表另存为“CSV UTF-8”，再导入那个文件"}},
     {ForeignFile::pdf,
      {"is a PDF, which holds no table to read: copy the questions into a spreadsheet and save "
       "it as \"CSV UTF-8\", or into a text file in Aiken format",

@@ -38,8 +38,8 @@ void print_report(std::ostream& out, const std::string& input, const ImportRepor
 // How far a long import is, for a line redrawn on a terminal.
 std::string progress_text(std::size_t done, std::size_t total, Language language);
 
-// Why one item was skipped.
-std::string skip_reason_text(const Skip& skip, Language language);
+// Why one item was skipped from an input in `format`.
+std::string skip_reason_text(const Skip& skip, Format format, Language language);
 
 std::string summary_line(const ImportReport& report, Mode mode, Language language);
 std::string help_text(Language language);

@@ -16,7 +16,8 @@ using quiz::import::Language;
 class ConsoleWatcher final : public quiz::import::ImportWatcher {
  public:
   ConsoleWatcher(const std::string& input, quiz::import::Mode mode, Language language)
-      : printer_(std::cout, input, mode, language),
+      : input_(input),
+        printer_(std::cout, input, mode, language),
         mode_(mode),
         language_(language),
         terminal_(quiz::question_files::is_terminal(quiz::question_files::StandardStream::error)) {}
@@ -32,12 +33,20 @@ class ConsoleWatcher final : public quiz::import::ImportWatcher {
     }
   }
 
+  // Each line is printed once, so the report need not keep it.
+  quiz::import::Outcomes outcomes() const override {
+    return quiz::import::Outcomes::dropped_once_told;
+  }
+
+  // Like every refusal, that of the input goes to the standard error.
   void finish(const quiz::import::ImportReport& report) {
     clear_progress();
-    printer_.print_new(report);
-    if (!quiz::import::input_refused(report)) {
-      std::cout << quiz::import::summary_line(report, mode_, language_) << "\n";
+    if (quiz::import::input_refused(report)) {
+      quiz::import::print_report(std::cerr, input_, report, mode_, language_);
+      return;
     }
+    printer_.print_new(report);
+    std::cout << quiz::import::summary_line(report, mode_, language_) << "\n";
   }
 
  private:
@@ -48,6 +57,7 @@ class ConsoleWatcher final : public quiz::import::ImportWatcher {
     progress_shown_ = false;
   }
 
+  std::string input_;
   quiz::import::ReportPrinter printer_;
   quiz::import::Mode mode_;
   Language language_;

@@ -37,6 +37,9 @@ bool name_refused(const question_files::WriteResult& result) {
          (result.error == EINVAL || result.error == ENAMETOOLONG || result.error == EILSEQ);
 }
 
+// Whether a batch is the import's last: its names are made last at once, not by the next flush.
+enum class Settle { batch, last };
+
 // Questions written in one batch, which share one flush of the disk: few enough that a crash
 // leaves few temporary files behind, and that results show while a long import runs.
 constexpr std::size_t kBatch = 500;
@@ -65,6 +68,7 @@ class Placement final {
     }
     std::optional<Written> named = free_path(question, 1);
     if (!named) return !looking_failed_ || halt(*looking_failed_);
+    last_line_ = question.line;
     if (mode_ == Mode::write) {
       if (!batch_) batch_.emplace(writer_, folder_, overwrite_);
       const question_files::WriteResult staged = batch_->stage(question.file);
@@ -78,8 +82,19 @@ class Placement final {
   bool batch_full() const { return waiting_.size() + skipped_.size() >= kBatch; }
 
   // Writes the questions waiting in the batch and reports the batch. False when that stopped
-  // the import.
-  bool settle() {
+  // the import. The names a batch takes are made last by the next batch's flush, or at once
+  // when it is the last.
+  bool settle(Settle when) {
+    using FolderSync = question_files::BatchWrite::FolderSync;
+    if (batch_ && waiting_.empty() && when == Settle::last) {
+      // The names of the batch before, if any, are still to be made last.
+      const question_files::WriteResult synced = batch_->finish(FolderSync::now);
+      if (!synced.ok()) {
+        report(0);
+        report_.stop = Stop{last_line_, folder_, ReadResult::complete, synced};
+        return false;
+      }
+    }
     if (batch_ && !waiting_.empty()) {
       question_files::WriteResult result = batch_->flush();
       std::size_t placed = 0;
@@ -88,8 +103,14 @@ class Placement final {
         if (name_refused(result)) result = refuse_name(placed, result);
         if (result.ok()) ++placed;
       }
-      if (result.ok()) result = batch_->finish();
+      if (result.ok()) {
+        result = batch_->finish(when == Settle::last ? FolderSync::now : FolderSync::by_next_flush);
+      }
       if (!result.ok()) {
+        // The names taken before the failure are still made last, as far as the disk lets.
+        if (result.failure != question_files::WriteFailure::sync_folder) {
+          batch_->finish(FolderSync::now);
+        }
         const Waiting& failed = waiting_[std::min(placed, waiting_.size() - 1)];
         Stop stop{failed.question.line, failed.named.path, ReadResult::complete, result};
         report(placed);
@@ -129,19 +150,25 @@ class Placement final {
   // report, each list in the order of the input.
   void report(std::size_t placed) {
     for (std::size_t i = 0; i < placed; ++i) {
-      if (!waiting_[i].refused) report_.written.push_back(waiting_[i].named);
+      if (waiting_[i].refused) continue;
+      report_.written.push_back(waiting_[i].named);
+      ++report_.tally.written;
+      if (waiting_[i].named.name_changes.any()) ++report_.tally.renamed;
     }
     std::stable_sort(skipped_.begin(), skipped_.end(),
                      [](const Skip& a, const Skip& b) { return a.line < b.line; });
+    report_.tally.skipped += skipped_.size();
+    report_.tally.faults += static_cast<std::size_t>(
+        std::count_if(skipped_.begin(), skipped_.end(),
+                      [](const Skip& skip) { return skip.reason != SkipReason::already_there; }));
     std::move(skipped_.begin(), skipped_.end(), std::back_inserter(report_.skipped));
     skipped_.clear();
     waiting_.clear();
-    batch_.reset();
   }
 
   // Writes what is waiting, then stops the import at `stop` unless that failed first.
   bool halt(const Stop& stop) {
-    if (settle()) report_.stop = stop;
+    if (settle(Settle::last)) report_.stop = stop;
     return false;
   }
 
@@ -198,12 +225,24 @@ class Placement final {
   ImportReport& report_;
   std::set<std::string> taken_{};
   std::unordered_map<std::string, std::string> paths_by_content_{};
+  // One for the whole import, so that the folder is listed for left-overs once, not per batch.
   std::optional<question_files::BatchWrite> batch_{};
   std::vector<Waiting> waiting_{};
   std::vector<Skip> skipped_{};
   std::optional<Stop> looking_failed_{};
+  int last_line_{};  // of the last question given a name
   const std::size_t name_room_;
 };
+
+// Tells `watcher`, if any, of the outcomes settled so far, and drops them if it wants them told
+// once.
+void tell(ImportWatcher* watcher, ImportReport& report, std::size_t done, std::size_t total) {
+  if (!watcher) return;
+  watcher->settled(report, done, total);
+  if (watcher->outcomes() == Outcomes::kept) return;
+  report.written = {};
+  report.skipped = {};
+}
 
 }  // namespace
 
@@ -299,6 +338,7 @@ ImportReport import_questions(const FileServices& files, FileWriter& writer, std
     MoodleExport moodle = read_moodle_xml(input);
     report.moodle_fault = moodle.fault;
     report.fault_line = moodle.line;
+    report.fault_encoding = std::move(moodle.encoding);
     if (moodle.fault != MoodleFault::none) return report;
     table.drafts = std::move(moodle.drafts);
   } else {
@@ -321,11 +361,11 @@ ImportReport import_questions(const FileServices& files, FileWriter& writer, std
       break;
     }
     if (!placement.batch_full()) continue;
-    if (!placement.settle()) break;
-    if (watcher) watcher->settled(report, done + 1, total);
+    if (!placement.settle(Settle::batch)) break;
+    tell(watcher, report, done + 1, total);
   }
-  if (!report.stop) placement.settle();
-  if (watcher) watcher->settled(report, total, total);
+  if (!report.stop) placement.settle(Settle::last);
+  tell(watcher, report, total, total);
   return report;
 }
 
@@ -336,10 +376,7 @@ bool input_refused(const ImportReport& report) {
 
 int exit_status(const ImportReport& report) {
   if (input_refused(report) || report.stop) return question_files::kExitTrouble;
-  const bool fault =
-      std::any_of(report.skipped.begin(), report.skipped.end(),
-                  [](const Skip& skip) { return skip.reason != SkipReason::already_there; });
-  return fault ? question_files::kExitFaults : question_files::kExitClean;
+  return report.tally.faults > 0 ? question_files::kExitFaults : question_files::kExitClean;
 }
 
 }  // namespace quiz::import

@@ -51,7 +51,8 @@ std::optional<Format> format_of_input(std::string_view path, std::string_view by
 // Files that quiz-import cannot read but recognises, to say how to save them instead.
 enum class ForeignFile { none, old_workbook, pdf };
 
-// An old .xls (an OLE compound file) or a PDF.
+// An OLE compound file, which is an old .xls or a workbook saved with a password (encrypted, the
+// .xlsx is an OLE file too); or a PDF.
 ForeignFile foreign_file(std::string_view bytes);
 
 struct Written {
@@ -69,11 +70,21 @@ struct Stop {
   question_files::WriteResult write{};
 };
 
+// How many outcomes of each kind the import has had so far, those that the lists of the report
+// no longer hold included (see ImportWatcher::outcomes).
+struct Tally {
+  std::size_t written{};
+  std::size_t renamed{};  // of the written: named otherwise than their question (NameChanges)
+  std::size_t skipped{};
+  std::size_t faults{};  // of the skipped: for a fault, not because they are there already
+};
+
 struct ImportReport {
   DecodeRefusal refusal{DecodeRefusal::none};         // the input could not be read as text
   WorkbookFault workbook_fault{WorkbookFault::none};  // or as a workbook
   MoodleFault moodle_fault{MoodleFault::none};        // or as Moodle XML
   int fault_line{};                                   // for MoodleFault::not_well_formed
+  std::string fault_encoding{};                       // for MoodleFault::unsupported_encoding
   Format format{Format::csv};
   SourceEncoding encoding{SourceEncoding::utf8};  // of a CSV, TSV or Aiken text
   std::string sheet_name{};  // of a workbook: the sheet read, or the one asked for and missing
@@ -85,16 +96,23 @@ struct ImportReport {
   std::vector<IgnoredColumn> ignored_columns{};
   std::vector<Written> written{};  // with Mode::dry_run: what would be written
   std::vector<Skip> skipped{};
+  Tally tally{};
   std::optional<Stop> stop{};
 };
 
+// Whether the report keeps the outcomes that its watcher has been told of.
+enum class Outcomes { kept, dropped_once_told };
+
 // Told while the import runs, each time a batch of questions is settled: `report` then holds
-// every outcome so far, in the order of the input within each of its lists.
+// every outcome so far, in the order of the input within each of its lists, or with
+// Outcomes::dropped_once_told those since the last call, so that the memory of a long import
+// does not grow with its outcomes; `report.tally` counts them all.
 class ImportWatcher {
  public:
   virtual ~ImportWatcher() = default;
   virtual void settled(const ImportReport& report, std::size_t items_done,
                        std::size_t items_total) = 0;
+  virtual Outcomes outcomes() const { return Outcomes::kept; }
 };
 
 // Imports the questions in `input` into `folder`, which must exist unless nothing is written.

@@ -6,6 +6,7 @@
 
 #include "quiz_import/html_text.h"
 #include "quiz_import/xml_reader.h"
+#include "support/text.h"
 
 namespace quiz::import {
 namespace {
@@ -26,6 +27,7 @@ struct Question {
   std::string format{};
   bool has_file{};
   std::vector<Answer> answers{};
+  int too_long_field{};  // 1 the question, 2 to 5 the answers; 0 when none is
 };
 
 bool is_html(std::string_view format) { return format != "plain_text" && format != "markdown"; }
@@ -42,9 +44,18 @@ HtmlText shown(const std::string& text, std::string_view format, bool has_file) 
 std::optional<Draft> draft_of(const Question& question) {
   if (question.type == "category") return std::nullopt;
   Draft draft{question.line};
+  if (question.type.empty()) {
+    draft.problem = DraftProblem::no_question_type;
+    return draft;
+  }
   if (question.type != "multichoice") {
     draft.problem = DraftProblem::other_question_type;
     draft.kind = question.type;
+    return draft;
+  }
+  if (question.too_long_field != 0) {
+    draft.problem = DraftProblem::html_too_long;
+    draft.detail = question.too_long_field;
     return draft;
   }
   HtmlText text = shown(question.text, question.format, question.has_file);
@@ -110,7 +121,17 @@ class MoodleReader final : public XmlHandler {
   }
 
   void text(std::string_view text) override {
-    if (target_) target_->append(text);
+    if (!target_) return;
+    if (target_->size() + text.size() <= kMostHtmlBytes) {
+      target_->append(text);
+      return;
+    }
+    if (question_.too_long_field == 0) {
+      question_.too_long_field =
+          target_ == &question_.text ? 1 : static_cast<int>(question_.answers.size()) + 1;
+    }
+    *target_ = {};
+    target_ = nullptr;
   }
 
   void close(std::string_view name) override {
@@ -141,7 +162,34 @@ class MoodleReader final : public XmlHandler {
 
 }  // namespace
 
+// The encoding that the XML declaration at the start of `bytes` names, as written; empty when
+// none is named.
+std::string declared_encoding(std::string_view bytes) {
+  const std::size_t end = bytes.find("?>");
+  if (!bytes.starts_with("<?xml") || end == std::string_view::npos) return {};
+  const std::string_view declaration = bytes.substr(0, end);
+  const std::size_t name = declaration.find("encoding");
+  if (name == std::string_view::npos) return {};
+  const std::size_t quote = declaration.find_first_of("\"'", name);
+  if (quote == std::string_view::npos) return {};
+  const std::size_t close = declaration.find(declaration[quote], quote + 1);
+  if (close == std::string_view::npos) return {};
+  return std::string(declaration.substr(quote + 1, close - quote - 1));
+}
+
+// Whether the XML reader reads text in `encoding`: XML's own UTF-8 and UTF-16, and the two that
+// every reader knows besides.
+bool readable_encoding(const std::string& encoding) {
+  const std::string name = ascii_lowered(encoding);
+  return name.empty() || name == "utf-8" || name == "utf8" || name == "utf-16" ||
+         name == "iso-8859-1" || name == "us-ascii";
+}
+
 MoodleExport read_moodle_xml(std::string_view bytes) {
+  std::string encoding = declared_encoding(bytes);
+  if (!readable_encoding(encoding)) {
+    return {MoodleFault::unsupported_encoding, 1, std::move(encoding)};
+  }
   MoodleReader reader;
   const XmlRead read = read_xml(bytes, reader);
   switch (read.result) {
@@ -155,7 +203,7 @@ MoodleExport read_moodle_xml(std::string_view bytes) {
       return {MoodleFault::too_deep, read.line};
   }
   if (!reader.is_quiz()) return {MoodleFault::not_a_quiz};
-  return {MoodleFault::none, 0, reader.take_drafts()};
+  return {MoodleFault::none, 0, {}, reader.take_drafts()};
 }
 
 }  // namespace quiz::import

@@ -15,11 +15,23 @@
 
 namespace quiz::import {
 
-enum class MoodleFault { none, not_well_formed, has_doctype, too_deep, not_a_quiz };
+// The most HTML read of one text. Past it the question is skipped: what the window shows of a
+// text (kMostTextBytes) is far less, and a huge text is not copied on its way to the skip.
+constexpr std::size_t kMostHtmlBytes = std::size_t{1} << 20;
+
+enum class MoodleFault {
+  none,
+  not_well_formed,
+  has_doctype,
+  too_deep,
+  not_a_quiz,
+  unsupported_encoding,  // declared in `encoding`, which the XML reader cannot read
+};
 
 struct MoodleExport {
   MoodleFault fault{MoodleFault::none};
   int line{};  // where reading stopped, for not_well_formed
+  std::string encoding{};
   std::vector<Draft> drafts{};
 };
 

@@ -44,6 +44,66 @@ Decimal decimal_of(double magnitude) {
       {std::string(1, shown[0]) + std::string(shown.substr(2, e - 2)), exponent + 1});
 }
 
+// The characters General may take, as in a cell of the usual width.
+constexpr int kGeneralWidth = 11;
+
+// `value` rounded to the 15 significant digits that spreadsheets keep.
+double kept_digits(double value) {
+  char text[32];
+  const char* end =
+      std::to_chars(text, text + sizeof text, value, std::chars_format::scientific, 14).ptr;
+  double kept = value;
+  std::from_chars(text, end, kept);
+  return kept;
+}
+
+// The digits of a shown number, from its first one that is not zero, up to its exponent.
+int significant_digits(std::string_view shown) {
+  shown = shown.substr(0, shown.find('E'));
+  const std::size_t first = shown.find_first_of("123456789");
+  if (first == std::string_view::npos) return 0;
+  return static_cast<int>(std::count_if(shown.begin() + static_cast<std::ptrdiff_t>(first),
+                                        shown.end(), [](char c) { return c >= '0' && c <= '9'; }));
+}
+
+// Trailing zeros after a point dropped, and the point with them when nothing follows it.
+std::string without_trailing_decimals(std::string shown) {
+  if (shown.find('.') == std::string::npos) return shown;
+  while (shown.back() == '0') shown.pop_back();
+  if (shown.back() == '.') shown.pop_back();
+  return shown;
+}
+
+// `value` with as many decimals as the width leaves; nothing when its whole part does not fit.
+std::optional<std::string> general_with_point(double value) {
+  const double magnitude = std::fabs(value);
+  const int whole_digits =
+      magnitude < 1 ? 1 : static_cast<int>(std::floor(std::log10(magnitude))) + 1;
+  const int whole_width = whole_digits + (value < 0 ? 1 : 0);
+  if (whole_width > kGeneralWidth) return std::nullopt;
+  const int decimals = std::max(0, kGeneralWidth - whole_width - 1);
+  char text[400];
+  char* end =
+      std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals).ptr;
+  std::string shown = without_trailing_decimals(std::string(text, end));
+  if (shown == "-0") shown = "0";
+  if (static_cast<int>(shown.size()) > kGeneralWidth) return std::nullopt;  // rounded up a digit
+  return shown;
+}
+
+// `value` as d.ddddE+XX in the width: five decimals at most, fewer for a sign or a long exponent.
+std::string general_with_exponent(double value) {
+  const int exponent = static_cast<int>(std::floor(std::log10(std::fabs(value))));
+  const int exponent_width = std::abs(exponent) >= 100 ? 5 : 4;  // E+XX or E+XXX
+  const int decimals = kGeneralWidth - (value < 0 ? 1 : 0) - 2 - exponent_width;
+  char text[32];
+  char* end =
+      std::to_chars(text, text + sizeof text, value, std::chars_format::scientific, decimals).ptr;
+  const std::string shown(text, end);
+  const std::size_t e = shown.find('e');
+  return without_trailing_decimals(shown.substr(0, e)) + "E" + shown.substr(e + 1);
+}
+
 Decimal shifted(Decimal number, int places) {
   if (!number.digits.empty()) number.point += places;
   return number;
@@ -508,11 +568,12 @@ std::optional<std::string_view> builtin_format_code(int id) {
 }
 
 std::string general_text(double value) {
-  if (value == 0) value = 0;  // a negative zero is shown as 0, as spreadsheets show it
-  char shown[32];
-  const auto written =
-      std::to_chars(shown, shown + sizeof shown, value, std::chars_format::general, 15);
-  return std::string(shown, written.ptr);
+  if (value == 0) return "0";  // a negative zero too, as spreadsheets show it
+  const double kept = kept_digits(value);
+  const std::optional<std::string> fixed = general_with_point(kept);
+  const std::string exponent = general_with_exponent(kept);
+  if (fixed && significant_digits(*fixed) >= significant_digits(exponent)) return *fixed;
+  return exponent;
 }
 
 std::optional<std::string> formatted_number(double value, std::string_view code, DateSystem dates) {

@@ -23,7 +23,10 @@ enum class DateSystem { from_1900, from_1904 };
 // currencies 5 to 8.
 std::optional<std::string_view> builtin_format_code(int id);
 
-// `value` as the General format shows it: up to 15 significant digits, no exponent below 1e15.
+// `value` as the General format shows it in a cell of the usual width, as Excel and LibreOffice
+// do: from its 15 significant digits, in at most 11 characters, with a point (1234567.5,
+// 0.333333333) while that keeps as many significant digits as an exponent would, else with an
+// exponent (1.23457E+17, 1.234E-09).
 std::string general_text(double value);
 
 // `value` as the format `code` shows it; nothing when the code holds what this reader cannot show.

@@ -158,6 +158,15 @@ FileName fitted(const std::string& stem, std::size_t room) {
   return file;
 }
 
+// The first field whose text is surely longer than kMostTextBytes in GB18030, which takes at
+// least two bytes for every three of UTF-8; one that may fit is measured once it is converted.
+std::optional<int> too_long_field(const std::array<const std::string*, kAnswerField>& fields) {
+  for (std::size_t field = 0; field < fields.size(); ++field) {
+    if (fields[field]->size() / 3 * 2 > kMostTextBytes) return static_cast<int>(field) + 1;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::variant<Question, Skip> make_question(const Draft& draft) {
@@ -176,6 +185,11 @@ std::variant<Question, Skip> make_question(const Draft& draft) {
     if (!fields[static_cast<std::size_t>(field - 1)]->empty()) continue;
     skip.reason = SkipReason::empty_field;
     skip.field = field;
+    return skip;
+  }
+  if (const std::optional<int> field = too_long_field(fields)) {
+    skip.reason = SkipReason::too_long;
+    skip.field = *field;
     return skip;
   }
   if (const auto same = same_options(draft)) {
@@ -197,6 +211,12 @@ std::variant<Question, Skip> make_question(const Draft& draft) {
   skip.check = question_files::check_question_bytes(question.file);
   if (!skip.check.findings.empty()) {
     skip.reason = SkipReason::check_finding;
+    return skip;
+  }
+  for (std::size_t field = 0; field < skip.check.fields.size(); ++field) {
+    if (skip.check.fields[field].size() <= kMostTextBytes) continue;
+    skip.reason = SkipReason::too_long;
+    skip.field = static_cast<int>(field) + 1;
     return skip;
   }
   return question;

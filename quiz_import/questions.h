@@ -24,7 +24,13 @@ enum class SkipReason {
   check_finding,     // quiz-check finds `check.findings` in the file that would be written
   already_there,     // a file with the same content is at `path` already
   write_failed,      // writing `path` failed at `write`
+  too_long,          // field `field` is longer than the quiz's window shows (kMostTextBytes)
 };
+
+// The most bytes of one text, in the GB18030 form the quiz holds it in, that the quiz's window
+// shows on a row or a button: it cuts off what lies beyond, so a longer question or option would
+// not be seen whole.
+constexpr std::size_t kMostTextBytes = 16 * 1024;
 
 struct Skip {
   int line{};

@@ -32,6 +32,8 @@ enum class DraftProblem {
   formula_without_value,  // workbook: the cell in column `detail` (from 1) holds a formula whose
                           // value was never saved, so the sheet's file has no text for it
   needs_media,            // Moodle XML: its text or an answer shows a picture, sound or video
+  no_question_type,       // Moodle XML: the question has no type attribute
+  html_too_long,          // Moodle XML: the HTML of field `detail` is beyond kMostHtmlBytes
 };
 
 struct Draft {

@@ -486,6 +486,8 @@ WorkbookFault fault_of(EntryResult result) {
       return WorkbookFault::none;
     case EntryResult::too_large:
       return WorkbookFault::too_large;
+    case EntryResult::encrypted:
+      return WorkbookFault::encrypted;
     case EntryResult::missing:
     case EntryResult::damaged:
       break;
@@ -498,7 +500,7 @@ WorkbookFault fault_of(XmlResult result) {
     case XmlResult::read:
       return WorkbookFault::none;
     case XmlResult::too_deep:
-      return WorkbookFault::too_large;
+      return WorkbookFault::too_deep;
     case XmlResult::not_well_formed:
     case XmlResult::has_doctype:
       break;

@@ -4,9 +4,9 @@
 // the first one the teacher sees, whose tab is not hidden. Each cell is its text as the sheet
 // shows it: an .ods keeps that text beside every value; an .xlsx keeps the value (for a formula,
 // the value it had when last saved) and its cell's style, so that a number is shown as its
-// style's number format shows it (number_format.h), or as General with up to 15 significant
-// digits. A formula whose value was never saved (some generators write none) has no text to
-// show: its row records the cell instead. A row's line is its row number in the sheet.
+// style's number format shows it (number_format.h), or as General shows it in a cell of the usual
+// width (1.23457E+17). A formula whose value was never saved (some generators write none) has no
+// text to show: its row records the cell instead. A row's line is its row number in the sheet.
 //
 // A workbook is untrusted: each part is read only up to kMaxEntryBytes, the workbook's sheets are
 // listed only up to kMaxSheets, and the sheet is read only up to kMaxSheetCells cells (empty ones
@@ -35,6 +35,8 @@ enum class WorkbookFault {
   damaged,         // the archive or a part of it cannot be read
   too_large,       // a part or the sheet is beyond the bounds above
   no_such_sheet,   // no sheet has the name asked for
+  too_deep,        // a part's XML is nested deeper than kMaxXmlDepth
+  encrypted,       // a part is encrypted: the zip archive was saved with a password
 };
 
 // A sheet as its tab shows it.

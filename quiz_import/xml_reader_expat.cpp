@@ -1,7 +1,6 @@
 #include <expat.h>
 
 #include <algorithm>
-#include <climits>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -86,9 +85,11 @@ XmlRead read_xml(std::string_view document, XmlHandler& handler) {
   XML_SetCharacterDataHandler(parser.get(), on_text);
   XML_SetStartDoctypeDeclHandler(parser.get(), on_doctype);
   XML_Status status = XML_STATUS_OK;
-  // expat takes at most INT_MAX bytes at a time.
+  // expat copies what it is given into a buffer of its own before it parses it, so the document
+  // goes in pieces: a whole one would be held twice.
+  constexpr std::size_t kPiece = std::size_t{1} << 20;
   while (status == XML_STATUS_OK) {
-    const std::size_t part = std::min<std::size_t>(document.size(), INT_MAX);
+    const std::size_t part = std::min(document.size(), kPiece);
     const bool last = part == document.size();
     status = XML_Parse(parser.get(), document.data(), static_cast<int>(part), last);
     document.remove_prefix(part);

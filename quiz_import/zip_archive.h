@@ -3,7 +3,7 @@
 // size the archive claims for it, so that a small archive that inflates to gigabytes costs no
 // more than that. Linux reads it with libzip (zip_archive_libzip.cpp); Windows, which has no
 // libzip, reads the directory itself and inflates with zlib (zip_archive_zlib.cpp). Both refuse
-// an encrypted entry and one whose data does not match its checksum as damaged.
+// an encrypted entry as such, and one whose data does not match its checksum as damaged.
 
 #include <cstddef>
 #include <memory>
@@ -14,7 +14,7 @@ namespace quiz::import {
 
 constexpr std::size_t kMaxEntryBytes = std::size_t{64} << 20;
 
-enum class EntryResult { read, missing, too_large, damaged };
+enum class EntryResult { read, missing, too_large, damaged, encrypted };
 
 struct Entry {
   EntryResult result{EntryResult::read};

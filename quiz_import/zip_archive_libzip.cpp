@@ -29,6 +29,12 @@ Entry ZipArchive::entry(const std::string& name) const {
   if (!opened_) return {EntryResult::missing};
   const zip_int64_t index = zip_name_locate(opened_->archive, name.c_str(), 0);
   if (index < 0) return {EntryResult::missing};
+  zip_stat_t stat;
+  zip_stat_init(&stat);
+  if (zip_stat_index(opened_->archive, static_cast<zip_uint64_t>(index), 0, &stat) == 0 &&
+      (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) != 0 && stat.encryption_method != ZIP_EM_NONE) {
+    return {EntryResult::encrypted};
+  }
   const std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> file(
       zip_fopen_index(opened_->archive, static_cast<zip_uint64_t>(index), 0), zip_fclose);
   if (!file) return {EntryResult::damaged};

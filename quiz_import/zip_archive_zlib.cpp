@@ -3,8 +3,9 @@
 // 64 bits, before it becomes a position, so that nothing overflows where size_t has 32 bits.
 // Entries are read as libzip reads them: the central directory names them and gives their sizes
 // and checksums (ZIP64 ones too), an entry is stored or deflated, the first of two with one name
-// is the one found, an entry's data is what its checksum vouches for whatever size it claims, and
-// an encrypted entry, a split archive or data that does not match its checksum is damaged.
+// is the one found, an entry's data is what its checksum vouches for whatever size it claims, an
+// encrypted entry is told as such, and a split archive or data that does not match its checksum
+// is damaged.
 
 #include <zlib.h>
 
@@ -238,7 +239,7 @@ Entry inflated(std::string_view data) {
 }
 
 Entry read_entry(const Bytes& bytes, const DirectoryEntry& found) {
-  if ((found.flags & kEncryptedFlags) != 0) return {EntryResult::damaged};
+  if ((found.flags & kEncryptedFlags) != 0) return {EntryResult::encrypted};
   if (found.method != kStored && found.method != kDeflated) return {EntryResult::damaged};
   const auto data = stored_data(bytes, found);
   if (!data) return {EntryResult::damaged};

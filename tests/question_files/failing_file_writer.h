@@ -29,6 +29,8 @@ enum class WriteStep {
   rename,  // replace, place or exchange
   remove,
   lease,  // the look at the read lease; failing, it says the system cannot tell
+  list_folder,
+  new_file_attributes,  // cannot fail: only for `before`, to count the calls
 };
 
 class FailingFileWriter final : public FileWriter {
@@ -56,13 +58,18 @@ class FailingFileWriter final : public FileWriter {
     return real_.status(file, error);
   }
   std::vector<std::string> names_in(Handle folder, std::string_view prefix, int& error) override {
-    return real_.names_in(folder, prefix, error);
+    if (!failing(WriteStep::list_folder)) return real_.names_in(folder, prefix, error);
+    error = error_;
+    return {};
   }
   std::optional<std::string> link_target(Handle folder, const std::string& name,
                                          int& error) override {
     return real_.link_target(folder, name, error);
   }
-  FileAttributes new_file_attributes() override { return real_.new_file_attributes(); }
+  FileAttributes new_file_attributes() override {
+    failing(WriteStep::new_file_attributes);
+    return real_.new_file_attributes();
+  }
   Opened open_folder(const std::string& path, FolderLink link) override {
     return failing(WriteStep::open_folder) ? Opened{-1, error_} : real_.open_folder(path, link);
   }

@@ -247,6 +247,9 @@ TEST(QuizImportProgram, AnswersHelpVersionAndInputsItCannotTake) {
   const std::string input = folder.write("in.csv", "Q?,a,b,c,d,A\nR?,a,b,c,d,B\n");
   const std::string dangling = (folder.path() / "dangling").string();
   std::filesystem::create_symlink(folder.path() / "nowhere", dangling);
+  const std::string gbk_xml =
+      folder.write("gbk.xml", "<?xml version=\"1.0\" encoding=\"GBK\"?><quiz/>");
+  const std::string not_text = folder.write("zero.csv", std::string("a\0,b", 4));
   struct Row {
     const char* name;
     std::vector<std::string> arguments;
@@ -276,11 +279,24 @@ TEST(QuizImportProgram, AnswersHelpVersionAndInputsItCannotTake) {
        "",
        "quiz-import: --sheet names a sheet of a workbook (.xlsx or .ods), and " + input +
            " is none\n"},
+      {"Moodle XML in an encoding it does not read, on the standard error alone",
+       {"--dry-run", gbk_xml},
+       2,
+       "",
+       gbk_xml + ": error: the XML says it is in the encoding \"GBK\""},
+      {"input that is not text, on the standard error alone",
+       {"--dry-run", not_text},
+       2,
+       "",
+       not_text + ": error: "},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     const ProgramRun result = run(QUIZ_IMPORT_EXECUTABLE, row.arguments, {"LANG=C"});
     EXPECT_EQ(result.exit_status, row.exit_status);
+    if (row.out_start.empty()) {
+      EXPECT_EQ(result.out, "") << "a refusal goes to the standard error";
+    }
     EXPECT_EQ(result.out.substr(0, row.out_start.size()), row.out_start);
     EXPECT_EQ(result.err.substr(0, row.err_start.size()), row.err_start);
   }

@@ -261,9 +261,10 @@ TEST(ImportQuestions, AWorkbookGivesTheQuestionsOfTheSheetTheTeacherSees) {
         question_files::check_question_file(kFiles, report.written[0].path).findings.empty());
     ASSERT_EQ(report.skipped.size(), 1u);
     EXPECT_EQ(report.skipped[0].line, 4);
-    EXPECT_EQ(skip_reason_text(report.skipped[0], question_files::Language::english),
-              "cell F4 holds a formula whose value was never saved in the file: open the file "
-              "in Excel or LibreOffice, save it, and import it again");
+    EXPECT_EQ(
+        skip_reason_text(report.skipped[0], Format::workbook, question_files::Language::english),
+        "cell F4 holds a formula whose value was never saved in the file: open the file "
+        "in Excel or LibreOffice, save it, and import it again");
     EXPECT_EQ(exit_status(report), 1);
     const std::string summary =
         summary_line(report, Mode::write, question_files::Language::english);
@@ -274,7 +275,7 @@ TEST(ImportQuestions, AWorkbookGivesTheQuestionsOfTheSheetTheTeacherSees) {
   }
   Skip far_right{9, SkipReason::draft};
   far_right.draft = {9, {}, {}, {}, DraftProblem::formula_without_value, 28};
-  EXPECT_EQ(skip_reason_text(far_right, question_files::Language::chinese),
+  EXPECT_EQ(skip_reason_text(far_right, Format::workbook, question_files::Language::chinese),
             "单元格 AB9 里的公式在文件里没有保存计算结果：请用 Excel 或 LibreOffice "
             "打开这个文件，保存后再导入");
 }
@@ -764,6 +765,133 @@ TEST(ImportQuestions, BatchesAreReportedInOrderAsTheyAreSettled) {
   EXPECT_EQ(names_in(folder.path().string()).size(), 1089u);
   EXPECT_EQ(recorder.done, (std::vector<std::size_t>{500, 1000, 1100}));
   EXPECT_TRUE(recorder.in_order);
+}
+
+// An input of many batches: the folder is opened, listed for left-over temporary files and asked
+// for the new files' attributes once, not once per batch, so that a file costs the same whatever
+// the folder holds.
+TEST(ImportQuestions, AskTheFolderOnceForAllBatches) {
+  struct Row {
+    const char* name;
+    question_files::WriteStep step;
+  };
+  const Row rows[] = {
+      {"opening the folder", question_files::WriteStep::open_folder},
+      {"listing it for left-overs", question_files::WriteStep::list_folder},
+      {"the new files' attributes", question_files::WriteStep::new_file_attributes},
+      {"flushing the folder: the flush of each batch makes the names before it last",
+       question_files::WriteStep::sync_folder},
+  };
+  std::string input;
+  for (int row = 1; row <= 1100; ++row) input += "Q" + std::to_string(row) + ",a,b,c,d,a\n";
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TempFolder folder;
+    question_files::FailingFileWriter writer;
+    int calls = 0;
+    writer.before(row.step, [&] { ++calls; });
+    const ImportReport report = import_questions(
+        kFiles, writer, input, Format::csv, folder.path().string(), Mode::write, Overwrite::no);
+    EXPECT_EQ(report.tally.written, 1100u);
+    EXPECT_EQ(calls, 1);
+  }
+}
+
+// A watcher that has the outcomes told once gets each batch alone: the report does not grow with
+// the input, and its tally still counts everything for the summary and the exit status.
+TEST(ImportQuestions, OutcomesToldOnceAreNotKept) {
+  struct Printer final : ImportWatcher {
+    std::size_t most_kept{};
+    std::size_t skipped_told{};
+    void settled(const ImportReport& report, std::size_t, std::size_t) override {
+      most_kept = std::max(most_kept, report.written.size() + report.skipped.size());
+      skipped_told += report.skipped.size();
+    }
+    Outcomes outcomes() const override { return Outcomes::dropped_once_told; }
+  };
+  std::string input;
+  for (int row = 1; row <= 1100; ++row) {
+    input += "Q" + std::to_string(row) + (row % 100 == 0 ? ",a,a,c,d,a\n" : ",a,b,c,d,a\n");
+  }
+  TempFolder folder;
+  Printer printer;
+  const ImportReport report =
+      import_questions(kFiles, kWriter, input, Format::csv, folder.path().string(), Mode::write,
+                       Overwrite::no, &printer);
+  EXPECT_LE(printer.most_kept, 500u);
+  EXPECT_EQ(printer.skipped_told, 11u);
+  EXPECT_TRUE(report.written.empty() && report.skipped.empty());
+  EXPECT_EQ(report.tally.written, 1089u);
+  EXPECT_EQ(report.tally.skipped, 11u);
+  EXPECT_EQ(report.tally.faults, 11u);
+  EXPECT_EQ(exit_status(report), 1);
+  EXPECT_EQ(summary_line(report, Mode::write, question_files::Language::english),
+            "1089 questions written, 11 skipped (read as UTF-8)");
+}
+
+// What each line says of a case that used to be worded wrongly, in both languages.
+TEST(ReportLines, SayWhatHappened) {
+  struct Row {
+    const char* name;
+    std::string input;
+    Format format;
+    std::string english;
+    std::string chinese;
+  };
+  const std::string long_option(kMostTextBytes + 1, 'x');
+  const Row rows[] = {
+      {"one question, in the singular", "Q,a,b,c,d,a\n", Format::csv,
+       "1 question would be written, 0 skipped", "将写入 1 道题，跳过 0 道"},
+      {"one cell, in the singular", "Q\n", Format::csv, "q:1: skipped: 1 cell; a question",
+       "q:1: 跳过：只有 1 个单元格"},
+      {"one option, in the singular", "Q\nA. x\nANSWER: A\n", Format::aiken,
+       "q:1: skipped: 1 option; the quiz has four", "q:1: 跳过：有 1 个选项"},
+      {"a Moodle question without its type",
+       "<quiz><question><name><text>n</text></name></question></quiz>", Format::moodle_xml,
+       "q:1: skipped: a Moodle question without its type",
+       "q:1: 跳过：Moodle 题目缺少题型（<question> 没有 type 属性）"},
+      {"a Moodle XML in GBK", "<?xml version=\"1.0\" encoding=\"GBK\"?><quiz/>", Format::moodle_xml,
+       "q: error: the XML says it is in the encoding \"GBK\", which quiz-import does not read: "
+       "save it as UTF-8",
+       "XML 声明的编码是“GBK”，quiz-import 不读这种编码：请另存为 UTF-8"},
+      {"an option longer than the window shows", "Q,a,b," + long_option + ",d,a\n", Format::csv,
+       "q:1: skipped: option 3 is longer than the quiz's window shows (16 KiB)",
+       "太长，测验窗口显示不全（超过 16 KiB）"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const ImportReport report = import_questions(kFiles, kWriter, row.input, row.format, "unused",
+                                                 Mode::dry_run, Overwrite::no);
+    for (const auto& [language, expected] :
+         {std::pair{question_files::Language::english, row.english},
+          std::pair{question_files::Language::chinese, row.chinese}}) {
+      std::ostringstream out;
+      print_report(out, "q", report, Mode::dry_run, language);
+      EXPECT_NE(out.str().find(expected), std::string::npos) << out.str();
+    }
+  }
+}
+
+// A row of a workbook with too many cells is not said to hold an unquoted comma or tab.
+TEST(ReportLines, TheHintAboutDelimitersIsForTextAlone) {
+  Skip skip{1, SkipReason::draft};
+  skip.draft.problem = DraftProblem::too_many_columns;
+  const auto english = question_files::Language::english;
+  EXPECT_NE(skip_reason_text(skip, Format::csv, english).find("comma or tab"), std::string::npos);
+  EXPECT_EQ(skip_reason_text(skip, Format::workbook, english).find("comma"), std::string::npos);
+  EXPECT_EQ(skip_reason_text(skip, Format::workbook, english).find("tab"), std::string::npos);
+}
+
+// A number format's code is named in the summary by its start alone: some are megabytes long.
+TEST(SummaryLine, ShortensALongFormatCode) {
+  ImportReport workbook;
+  workbook.format = Format::workbook;
+  workbook.sheet_name = "S";
+  workbook.unshown_formats = {{164, std::string(1 << 20, '0')}, {165, "题" + std::string(45, '#')}};
+  const std::string line = summary_line(workbook, Mode::write, question_files::Language::english);
+  EXPECT_NE(line.find('"' + std::string(40, '0') + "…\""), std::string::npos) << line;
+  EXPECT_NE(line.find("\"题" + std::string(39, '#') + "…\""), std::string::npos) << line;
+  EXPECT_LT(line.size(), 300u);
 }
 
 // Import → the quiz loads the question → the right option is judged right, the others wrong.

@@ -7,6 +7,7 @@
 
 #include "quiz_import/html_text.h"
 #include "quiz_import/xml_reader.h"
+#include "tests/process_memory.h"
 #include "tests/temp_folder.h"
 
 namespace quiz::import {
@@ -152,6 +153,34 @@ TEST(ReadMoodleXml, QuestionsThatShowPicturesOrSoundAreSkipped) {
     const MoodleExport read = read_moodle_xml(row.xml);
     ASSERT_EQ(read.drafts.size(), 1u);
     EXPECT_EQ(read.drafts[0].problem, row.problem);
+  }
+}
+
+// A text longer than is read skips its question, named by the field, and is not copied on the
+// way: a 32 MiB question text adds a small part of its size to the memory the reading takes.
+TEST(ReadMoodleXml, AHugeTextSkipsItsQuestionWithoutCopiesOfIt) {
+  const std::string huge(std::size_t{32} << 20, 'x');
+  const std::string answers =
+      "<answer fraction=\"100\"><text>a</text></answer><answer fraction=\"0\"><text>b</text>"
+      "</answer><answer fraction=\"0\"><text>c</text></answer>";
+  const std::string xml = "<quiz><question type=\"multichoice\"><questiontext><text>" + huge +
+                          "</text></questiontext>" + answers +
+                          "<answer fraction=\"0\"><text>d</text></answer></question>"
+                          "<question type=\"multichoice\"><questiontext><text>q</text>"
+                          "</questiontext>" +
+                          answers + "<answer fraction=\"0\"><text>" + huge +
+                          "</text></answer></question></quiz>";
+  const bool measured = !testing::kAddressSanitizer && testing::reset_peak_memory();
+  const std::int64_t before_kb = testing::memory_use().resident_kb;
+  const MoodleExport read = read_moodle_xml(xml);
+  const std::int64_t added_kb = testing::memory_use().peak_kb - before_kb;
+  ASSERT_EQ(read.drafts.size(), 2u);
+  EXPECT_EQ(read.drafts[0].problem, DraftProblem::html_too_long);
+  EXPECT_EQ(read.drafts[0].detail, 1);
+  EXPECT_EQ(read.drafts[1].problem, DraftProblem::html_too_long);
+  EXPECT_EQ(read.drafts[1].detail, 5);
+  if (measured) {
+    EXPECT_LT(added_kb, std::int64_t{8} << 10);
   }
 }
 

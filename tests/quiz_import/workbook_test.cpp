@@ -165,7 +165,7 @@ TEST(ReadFirstSheet, CellsAreTheirShownText) {
                "<si><t>zero</t></si><si><r><t>o</t></r><r><t>ne</t></r>"
                "<rPh><t>ワン</t></rPh></si>"),
        7,
-       {"", "one", "inline", "", "0.333333333333333", "TRUE", "x"},
+       {"", "one", "inline", "", "0.333333333", "TRUE", "x"},
        DraftProblem::none},
   };
   for (const Row& row : rows) {
@@ -419,7 +419,7 @@ TEST(ReadFirstSheet, HostileOrDamagedWorkbooksFailWhole) {
            {{"mimetype", kOdsType}, {"content.xml", "<!DOCTYPE d [<!ENTITY e 'x'>]><d>&e;</d>"}}),
        WorkbookFault::damaged},
       {"nesting too deep", zip_of({{"mimetype", kOdsType}, {"content.xml", deep}}),
-       WorkbookFault::too_large},
+       WorkbookFault::too_deep},
       {"cells repeated beyond the bound",
        ods_of("<table:table-row table:number-rows-repeated='1048576'><table:table-cell "
               "table:number-columns-repeated='16384'><text:p>x</text:p></table:table-cell>"

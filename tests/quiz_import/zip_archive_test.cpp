@@ -183,7 +183,7 @@ TEST(ZipArchive, ReadsWhatIsThereAndRefusesWhatIsHostileOrDamaged) {
       {"an entry whose header lies past the end", first_entry_moved_past_the_end(workbook()),
        "mimetype", EntryResult::damaged},
       {"an encrypted entry", zip_of({{"content.xml", kContent, 8, 0x0801}}), "content.xml",
-       EntryResult::damaged},
+       EntryResult::encrypted},
       {"an unknown compression method", zip_of({{"content.xml", kContent, 42}}), "content.xml",
        EntryResult::damaged},
       {"a truncated archive", workbook().substr(0, workbook().size() - 30), "mimetype",
