@@ -90,6 +90,8 @@ constexpr Words kNoLine = {"the file holds no line: the quiz shows an empty ques
 constexpr Words kFileIsGone = {"it is gone", "文件已经不在了"};
 constexpr Words kReadsAsGb18030 = {"the file reads as GB18030 (GBK); ",
                                    "这个文件可以按 GB18030（GBK）读出；"};
+constexpr Words kConvertWithFix = {"convert it to UTF-8 with quiz-check --fix",
+                                   "请用 quiz-check --fix 把它转换成 UTF-8"};
 constexpr Words kConvertWithCommand = {"convert it to UTF-8 with quiz-check --fix, or with:",
                                        "用 quiz-check --fix 或这个命令转换成 UTF-8："};
 constexpr Words kConvertWithTool = {
@@ -194,9 +196,21 @@ std::string iconv_command(const char* from, const std::string& path) {
          converted + " " + file;
 }
 
+// Windows has neither iconv nor a shell that runs the command, so there the tool's own fix is the
+// way to convert.
+#ifdef _WIN32
+constexpr bool kSystemHasIconv = false;
+#else
+constexpr bool kSystemHasIconv = true;
+#endif
+
 // Advice to convert the file from `from`, with the command that does it when its path can be
 // printed in one.
 void add_conversion(Message& message, const char* from, const std::string& path, Language l) {
+  if (!kSystemHasIconv) {
+    message.advice += say(l, kConvertWithFix);
+    return;
+  }
   message.command = iconv_command(from, path);
   message.advice += message.command.empty()
                         ? filled(say(l, kConvertWithTool),

@@ -75,5 +75,24 @@ TEST(FixOffer, AskedOnlyWithoutFixAndOnlyForAFileItWouldChange) {
   }
 }
 
+// The advice for a file in GBK names a conversion the system can run: iconv on Linux, and on
+// Windows, which has no iconv, the tool's own fix.
+TEST(CheckProgram, AdvisesAConversionThisSystemCanRun) {
+  testing::TempFolder folder;
+  const std::string path =
+      question_files::with_forward_slashes(folder.write("题.txt", *utf8_to_gb18030(kClean)));
+  std::ostringstream out;
+  std::ostringstream err;
+  CheckProgram program{kFiles, kWriter, Language::english, Colour::off, "", out, err};
+  run_check({path}, program);
+  EXPECT_NE(out.str().find("convert it to UTF-8 with quiz-check --fix"), std::string::npos)
+      << out.str();
+#ifdef _WIN32
+  EXPECT_EQ(out.str().find("iconv"), std::string::npos) << out.str();
+#else
+  EXPECT_NE(out.str().find("iconv -f GB18030 -t UTF-8"), std::string::npos) << out.str();
+#endif
+}
+
 }  // namespace
 }  // namespace quiz::check
