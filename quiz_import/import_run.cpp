@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <functional>
 #include <set>
 #include <unordered_map>
 
@@ -294,8 +293,7 @@ void take_head(const TableHead& head, ImportReport& report) {
 // sheet is read twice: first for its faults, which refuse it whole before anything is placed,
 // its tabs, its head and the count of its drafts; then for its drafts, one batch at a time.
 void import_sheet(std::string_view input, const std::optional<std::string>& wanted,
-                  ImportReport& report, const std::function<Placement()>& placement_of,
-                  ImportWatcher* watcher) {
+                  ImportReport& report, Placement& placement, ImportWatcher* watcher) {
   std::size_t total = 0;
   TableDrafts counted([&](const Draft&) { ++total; });
   Sheet sheet = read_sheet_rows(input, wanted, [&](TableRow row) { counted.take(std::move(row)); });
@@ -308,7 +306,6 @@ void import_sheet(std::string_view input, const std::optional<std::string>& want
   report.sheet_choice = sheet.choice;
   report.unshown_formats = std::move(sheet.unshown_formats);
   take_head(counted.head(), report);
-  Placement placement = placement_of();
   DraftImport import(placement, report, watcher, total);
   TableDrafts drafts([&](const Draft& draft) { import.take(draft); });
   read_sheet_rows(input, wanted, [&](TableRow row) { drafts.take(std::move(row)); });
@@ -394,9 +391,9 @@ ImportReport import_questions(const FileServices& files, FileWriter& writer, std
                               const std::optional<std::string>& sheet_wanted) {
   ImportReport report;
   report.format = format;
-  auto placement_of = [&] { return Placement(files, writer, folder, mode, overwrite, report); };
+  Placement placement(files, writer, folder, mode, overwrite, report);
   if (format == Format::workbook) {
-    import_sheet(input, sheet_wanted, report, placement_of, watcher);
+    import_sheet(input, sheet_wanted, report, placement, watcher);
     return report;
   }
   Table table;
@@ -416,7 +413,6 @@ ImportReport import_questions(const FileServices& files, FileWriter& writer, std
     table = table_of(text.utf8, format);
   }
   take_head({table.title_lines, table.header_line, table.ignored_columns}, report);
-  Placement placement = placement_of();
   DraftImport import(placement, report, watcher, table.drafts.size());
   for (const Draft& draft : table.drafts) import.take(draft);
   import.finish();
