@@ -244,6 +244,75 @@ void tell(ImportWatcher* watcher, ImportReport& report, std::size_t done, std::s
   report.skipped = {};
 }
 
+// Makes a question of each draft it is given and places it, settling a batch at a time and
+// telling the watcher of each batch, so that a draft is kept no longer than its batch.
+class DraftImport final {
+ public:
+  DraftImport(Placement& placement, ImportReport& report, ImportWatcher* watcher, std::size_t total)
+      : placement_(placement), report_(report), watcher_(watcher), total_(total) {}
+
+  void take(const Draft& draft) {
+    if (stopped_) return;
+    ++done_;
+    std::variant<Question, Skip> made = make_question(draft);
+    if (Skip* skip = std::get_if<Skip>(&made)) {
+      placement_.skip(std::move(*skip));
+    } else if (!placement_.place(std::get<Question>(made))) {
+      stopped_ = true;
+      return;
+    }
+    if (!placement_.batch_full()) return;
+    if (!placement_.settle(Settle::batch)) {
+      stopped_ = true;
+      return;
+    }
+    tell(watcher_, report_, done_, total_);
+  }
+
+  void finish() {
+    if (!report_.stop) placement_.settle(Settle::last);
+    tell(watcher_, report_, total_, total_);
+  }
+
+ private:
+  Placement& placement_;
+  ImportReport& report_;
+  ImportWatcher* watcher_;
+  std::size_t total_;
+  std::size_t done_{};
+  bool stopped_{};
+};
+
+void take_head(const TableHead& head, ImportReport& report) {
+  report.title_lines = head.title_lines;
+  report.header_line = head.header_line;
+  report.ignored_columns = head.ignored_columns;
+}
+
+// Imports the drafts of a workbook's sheet as its rows are read, keeping none of the rows. The
+// sheet is read twice: first for its faults, which refuse it whole before anything is placed,
+// its tabs, its head and the count of its drafts; then for its drafts, one batch at a time.
+void import_sheet(std::string_view input, const std::optional<std::string>& wanted,
+                  ImportReport& report, Placement& placement, ImportWatcher* watcher) {
+  std::size_t total = 0;
+  TableDrafts counted([&](const Draft&) { ++total; });
+  Sheet sheet = read_sheet_rows(input, wanted, [&](TableRow row) { counted.take(std::move(row)); });
+  report.workbook_fault = sheet.fault;
+  report.sheet_tabs = std::move(sheet.tabs);
+  if (sheet.fault == WorkbookFault::no_such_sheet) report.sheet_name = *wanted;
+  if (sheet.fault != WorkbookFault::none) return;
+  counted.finish();
+  report.sheet_name = std::move(sheet.name);
+  report.sheet_choice = sheet.choice;
+  report.unshown_formats = std::move(sheet.unshown_formats);
+  take_head(counted.head(), report);
+  DraftImport import(placement, report, watcher, total);
+  TableDrafts drafts([&](const Draft& draft) { import.take(draft); });
+  read_sheet_rows(input, wanted, [&](TableRow row) { drafts.take(std::move(row)); });
+  drafts.finish();
+  import.finish();
+}
+
 }  // namespace
 
 Arguments parse_arguments(const std::vector<std::string>& arguments) {
@@ -322,18 +391,13 @@ ImportReport import_questions(const FileServices& files, FileWriter& writer, std
                               const std::optional<std::string>& sheet_wanted) {
   ImportReport report;
   report.format = format;
-  Table table;
+  Placement placement(files, writer, folder, mode, overwrite, report);
   if (format == Format::workbook) {
-    Sheet sheet = read_sheet(input, sheet_wanted);
-    report.workbook_fault = sheet.fault;
-    report.sheet_tabs = std::move(sheet.tabs);
-    if (sheet.fault == WorkbookFault::no_such_sheet) report.sheet_name = *sheet_wanted;
-    if (sheet.fault != WorkbookFault::none) return report;
-    report.sheet_name = std::move(sheet.name);
-    report.sheet_choice = sheet.choice;
-    report.unshown_formats = std::move(sheet.unshown_formats);
-    table = table_of_rows(std::move(sheet.rows));
-  } else if (format == Format::moodle_xml) {
+    import_sheet(input, sheet_wanted, report, placement, watcher);
+    return report;
+  }
+  Table table;
+  if (format == Format::moodle_xml) {
     // XML says its own encoding, which expat reads.
     MoodleExport moodle = read_moodle_xml(input);
     report.moodle_fault = moodle.fault;
@@ -348,24 +412,10 @@ ImportReport import_questions(const FileServices& files, FileWriter& writer, std
     if (text.refusal != DecodeRefusal::none) return report;
     table = table_of(text.utf8, format);
   }
-  report.title_lines = std::move(table.title_lines);
-  report.header_line = table.header_line;
-  report.ignored_columns = std::move(table.ignored_columns);
-  Placement placement(files, writer, folder, mode, overwrite, report);
-  const std::size_t total = table.drafts.size();
-  for (std::size_t done = 0; done < total; ++done) {
-    std::variant<Question, Skip> made = make_question(table.drafts[done]);
-    if (Skip* skip = std::get_if<Skip>(&made)) {
-      placement.skip(std::move(*skip));
-    } else if (!placement.place(std::get<Question>(made))) {
-      break;
-    }
-    if (!placement.batch_full()) continue;
-    if (!placement.settle(Settle::batch)) break;
-    tell(watcher, report, done + 1, total);
-  }
-  if (!report.stop) placement.settle(Settle::last);
-  tell(watcher, report, total, total);
+  take_head({table.title_lines, table.header_line, table.ignored_columns}, report);
+  DraftImport import(placement, report, watcher, table.drafts.size());
+  for (const Draft& draft : table.drafts) import.take(draft);
+  import.finish();
   return report;
 }
 

@@ -151,22 +151,20 @@ bool is_header_row(const TableRow& row) {
   return row.cells.size() >= kQuestionColumns && is_header(draft_of(row, row.cells.size()));
 }
 
-// Records the header `row`: its line, and the columns after the sixth it names.
-void take_header(const TableRow& row, Table& table) {
-  table.header_line = row.line;
-  for (std::size_t column = kQuestionColumns; column < row.cells.size(); ++column) {
-    table.ignored_columns.push_back({static_cast<int>(column + 1), row.cells[column]});
-  }
-}
+// Where the header is among the first rows that hold something: the first row when it is one, or
+// the first after up to kMaxTitleRows rows that cannot be questions, which are a title above it.
+// `known` is false while more rows could still change the answer.
+struct HeaderSearch {
+  bool known{};
+  std::optional<std::size_t> at{};
+};
 
-// Where the header is among rows that all hold something: the first row when it is one, or the
-// first after up to kMaxTitleRows rows that cannot be questions, which are a title above it.
-std::optional<std::size_t> header_at(const std::vector<TableRow>& rows) {
+HeaderSearch find_header(const std::vector<TableRow>& rows) {
   for (std::size_t i = 0; i < rows.size() && i <= kMaxTitleRows; ++i) {
-    if (is_header_row(rows[i])) return i;
-    if (rows[i].cells.size() >= kQuestionColumns) return std::nullopt;
+    if (is_header_row(rows[i])) return {true, i};
+    if (rows[i].cells.size() >= kQuestionColumns) return {true, std::nullopt};
   }
-  return std::nullopt;
+  return {rows.size() > kMaxTitleRows, std::nullopt};
 }
 
 std::string_view trimmed(std::string_view line) {
@@ -349,27 +347,48 @@ Table read_table(std::string_view text, Delimiter delimiter) {
 }
 
 Table table_of_rows(std::vector<TableRow> rows) {
-  for (TableRow& row : rows) {
-    while (!row.cells.empty() && row.cells.back().empty()) row.cells.pop_back();
-  }
-  std::erase_if(rows, [](const TableRow& row) {
-    return row.cells.empty() && row.problem == DraftProblem::none &&
-           !has_unsaved_question_cell(row);
-  });
   Table table;
-  std::size_t columns = kQuestionColumns;
-  const std::optional<std::size_t> header = header_at(rows);
-  for (std::size_t i = 0; i < rows.size(); ++i) {
+  TableDrafts drafts([&](const Draft& draft) { table.drafts.push_back(draft); });
+  for (TableRow& row : rows) drafts.take(std::move(row));
+  drafts.finish();
+  table.title_lines = drafts.head().title_lines;
+  table.header_line = drafts.head().header_line;
+  table.ignored_columns = drafts.head().ignored_columns;
+  return table;
+}
+
+void TableDrafts::take(TableRow row) {
+  while (!row.cells.empty() && row.cells.back().empty()) row.cells.pop_back();
+  if (row.cells.empty() && row.problem == DraftProblem::none && !has_unsaved_question_cell(row))
+    return;
+  if (!looking_) return sink_(draft_of(row, columns_));
+  waiting_.push_back(std::move(row));
+  if (const HeaderSearch search = find_header(waiting_); search.known) release(search.at);
+}
+
+void TableDrafts::finish() {
+  if (looking_) release(find_header(waiting_).at);
+}
+
+// Hands on the rows that waited, the header at `header` if any, and the rows above it as title.
+void TableDrafts::release(std::optional<std::size_t> header) {
+  looking_ = false;
+  columns_ = kQuestionColumns;
+  for (std::size_t i = 0; i < waiting_.size(); ++i) {
+    const TableRow& row = waiting_[i];
     if (header && i < *header) {
-      table.title_lines.push_back(rows[i].line);
+      head_.title_lines.push_back(row.line);
     } else if (header && i == *header) {
-      take_header(rows[i], table);
-      columns = std::max(columns, rows[i].cells.size());
+      head_.header_line = row.line;
+      for (std::size_t column = kQuestionColumns; column < row.cells.size(); ++column) {
+        head_.ignored_columns.push_back({static_cast<int>(column + 1), row.cells[column]});
+      }
+      columns_ = std::max(columns_, row.cells.size());
     } else {
-      table.drafts.push_back(draft_of(rows[i], columns));
+      sink_(draft_of(row, columns_));
     }
   }
-  return table;
+  waiting_ = {};
 }
 
 std::vector<Draft> read_aiken(std::string_view text) {

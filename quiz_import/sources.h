@@ -10,6 +10,7 @@
 // written.
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -64,8 +65,16 @@ struct TableRow {
   std::optional<std::size_t> formula_without_value{};
 };
 
-struct Table {
+// What a table's first rows say about it: the title above its header, the header, and the
+// columns after the sixth that the header names.
+struct TableHead {
   std::vector<int> title_lines{};  // rows above the header, taken as the table's title
+  std::optional<int> header_line{};
+  std::vector<IgnoredColumn> ignored_columns{};
+};
+
+struct Table {
+  std::vector<int> title_lines{};  // as in TableHead
   std::optional<int> header_line{};
   std::vector<IgnoredColumn> ignored_columns{};
   std::vector<Draft> drafts{};
@@ -94,6 +103,30 @@ Table read_table(std::string_view text, Delimiter delimiter);
 // names. A row whose formula in one of the six columns of a question has no saved value is
 // named with that cell; a formula without a value further right counts as an empty cell.
 Table table_of_rows(std::vector<TableRow> rows);
+
+// Turns the rows of a table, given one at a time, into drafts under table_of_rows's rules, and
+// hands each draft to `sink` as soon as it is known: only the first few rows wait, until it is
+// clear whether a header stands among them. So a sheet of many rows is read keeping none of them.
+class TableDrafts final {
+ public:
+  using Sink = std::function<void(const Draft&)>;
+  explicit TableDrafts(Sink sink) : sink_(std::move(sink)) {}
+
+  void take(TableRow row);
+  // After the last row: hands on the rows still waiting for the header to be found.
+  void finish();
+  // The title, header and ignored columns; complete once the first drafts are handed on.
+  const TableHead& head() const { return head_; }
+
+ private:
+  void release(std::optional<std::size_t> header);
+
+  Sink sink_;
+  TableHead head_{};
+  std::vector<TableRow> waiting_{};  // the first rows, while the header is looked for
+  bool looking_{true};
+  std::size_t columns_{};
+};
 
 // Aiken questions as Moodle reads them, and a little more: a question line, options from A in
 // order ("A." or "A)", with or without a space, also full-width "Ａ．" and "A、"), then

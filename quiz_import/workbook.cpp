@@ -31,9 +31,11 @@ int repeat_count(const char** attributes, std::string_view name, int most) {
                                      static_cast<long long>(most)));
 }
 
-// Collects the rows that hold text, within the bounds of workbook.h.
+// Gives the rows that hold text to a sink, within the bounds of workbook.h.
 class SheetRows final {
  public:
+  explicit SheetRows(const RowSink& sink) : sink_(sink) {}
+
   // A row at `line`, or just after the last one.
   void start_row(std::optional<int> line) {
     row_ = {line.value_or(next_line_)};
@@ -69,7 +71,7 @@ class SheetRows final {
     if (line_break) row_.problem = DraftProblem::line_break_in_cell;
     for (int copy = 0; copy < repeat; ++copy) {
       if (copy > 0 && !take(row_.cells.size(), text_bytes_of(row_))) return;
-      rows_.push_back(row_);
+      sink_(row_);
       ++row_.line;
     }
   }
@@ -78,7 +80,6 @@ class SheetRows final {
     if (fault_ == WorkbookFault::none) fault_ = fault;
   }
   WorkbookFault fault() const { return fault_; }
-  std::vector<TableRow> take_rows() { return std::move(rows_); }
 
  private:
   static std::size_t text_bytes_of(const TableRow& row) {
@@ -96,7 +97,7 @@ class SheetRows final {
     return false;
   }
 
-  std::vector<TableRow> rows_{};
+  const RowSink& sink_;
   TableRow row_{};
   int next_line_{1};
   std::size_t cells_{};
@@ -518,10 +519,8 @@ WorkbookFault read_part(const ZipArchive& archive, const std::string& name, XmlH
   return read_entry(archive.entry(name), handler);
 }
 
-Sheet sheet_of(SheetRows& rows, WorkbookFault fault) {
-  if (fault == WorkbookFault::none) fault = rows.fault();
-  if (fault != WorkbookFault::none) return {fault};
-  return {WorkbookFault::none, rows.take_rows()};
+Sheet sheet_of(const SheetRows& rows, WorkbookFault fault) {
+  return {fault == WorkbookFault::none ? rows.fault() : fault};
 }
 
 // A part that the workbook may lack, such as its shared strings or styles: nothing read then.
@@ -531,8 +530,9 @@ WorkbookFault read_optional_part(const ZipArchive& archive, const std::string& n
 }
 
 // The sheet of content.xml that `chooser` picks, its tab hidden or not as `styles` say.
-Sheet read_ods_table(const ZipArchive& archive, HiddenTableStyles styles, TableChooser chooser) {
-  SheetRows rows;
+Sheet read_ods_table(const ZipArchive& archive, HiddenTableStyles styles, TableChooser chooser,
+                     const RowSink& sink) {
+  SheetRows rows(sink);
   OdsContent content(rows, styles, std::move(chooser));
   Sheet read = sheet_of(rows, read_part(archive, "content.xml", content));
   read.name = content.sheet_name();
@@ -541,7 +541,8 @@ Sheet read_ods_table(const ZipArchive& archive, HiddenTableStyles styles, TableC
 
 // Reads the table the picker chooses as the tables come. When every table is hidden, the first
 // is known to be the one only at the end, and is read in a second pass.
-Sheet read_ods(const ZipArchive& archive, const std::optional<std::string>& wanted) {
+Sheet read_ods(const ZipArchive& archive, const std::optional<std::string>& wanted,
+               const RowSink& sink) {
   HiddenTableStyles styles;
   OdsStyles styles_part(styles);
   if (const Entry styles_xml = archive.entry("styles.xml");
@@ -551,13 +552,14 @@ Sheet read_ods(const ZipArchive& archive, const std::optional<std::string>& want
       return {fault};
   }
   SheetPicker picker(wanted);
-  Sheet read = read_ods_table(archive, styles, [&](SheetTab tab) { return picker.take(tab); });
+  Sheet read = read_ods_table(
+      archive, styles, [&](SheetTab tab) { return picker.take(tab); }, sink);
   if (picker.too_many()) return {WorkbookFault::too_large};
   if (read.fault != WorkbookFault::none) return read;
   const auto choice = picker.choice();
   if (choice && choice->second == SheetChoice::first_hidden) {
-    read =
-        read_ods_table(archive, styles, [tables = 0](SheetTab) mutable { return tables++ == 0; });
+    read = read_ods_table(
+        archive, styles, [tables = 0](SheetTab) mutable { return tables++ == 0; }, sink);
   }
   read.tabs = picker.tabs();
   if (wanted && !choice) read.fault = WorkbookFault::no_such_sheet;
@@ -565,7 +567,8 @@ Sheet read_ods(const ZipArchive& archive, const std::optional<std::string>& want
   return read;
 }
 
-Sheet read_xlsx(const ZipArchive& archive, const std::optional<std::string>& wanted) {
+Sheet read_xlsx(const ZipArchive& archive, const std::optional<std::string>& wanted,
+                const RowSink& sink) {
   WorkbookPart workbook;
   Relationships relationships;
   for (auto [part, handler] : {std::pair<const char*, XmlHandler*>{"xl/workbook.xml", &workbook},
@@ -596,7 +599,7 @@ Sheet read_xlsx(const ZipArchive& archive, const std::optional<std::string>& wan
       return {fault};
   }
   const std::vector<std::string> strings = shared.take();
-  SheetRows rows;
+  SheetRows rows(sink);
   CellNumbers numbers(styles, workbook.dates);
   XlsxSheet handler(rows, strings, numbers);
   Sheet read = sheet_of(rows, read_part(archive, sheet->second, handler));
@@ -611,15 +614,24 @@ Sheet read_xlsx(const ZipArchive& archive, const std::optional<std::string>& wan
 
 bool is_zip_archive(std::string_view bytes) { return bytes.starts_with("PK\x03\x04"); }
 
-Sheet read_sheet(std::string_view bytes, const std::optional<std::string>& wanted) {
+Sheet read_sheet_rows(std::string_view bytes, const std::optional<std::string>& wanted,
+                      const RowSink& rows) {
   const ZipArchive archive(bytes);
   if (!archive.opened()) return {WorkbookFault::damaged};
   const Entry mimetype = archive.entry("mimetype");
   if (mimetype.bytes == "application/vnd.oasis.opendocument.spreadsheet")
-    return read_ods(archive, wanted);
+    return read_ods(archive, wanted, rows);
   if (archive.entry("xl/workbook.xml").result != EntryResult::missing)
-    return read_xlsx(archive, wanted);
+    return read_xlsx(archive, wanted, rows);
   return {WorkbookFault::not_a_workbook};
+}
+
+Sheet read_sheet(std::string_view bytes, const std::optional<std::string>& wanted) {
+  std::vector<TableRow> rows;
+  Sheet sheet =
+      read_sheet_rows(bytes, wanted, [&](TableRow row) { rows.push_back(std::move(row)); });
+  if (sheet.fault == WorkbookFault::none) sheet.rows = std::move(rows);
+  return sheet;
 }
 
 }  // namespace quiz::import

@@ -14,6 +14,7 @@
 // make the reading take more than a bounded amount of memory.
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -70,5 +71,14 @@ bool is_zip_archive(std::string_view bytes);
 // Reads the sheet named `wanted`, or without a name the first sheet that is not hidden, or the
 // first of all when every one is hidden.
 Sheet read_sheet(std::string_view bytes, const std::optional<std::string>& wanted = std::nullopt);
+
+// Takes each row of a sheet as it is read.
+using RowSink = std::function<void(TableRow)>;
+
+// As read_sheet, but each row goes to `rows` as soon as it ends, and the sheet's `rows` stay
+// empty, so that no row is kept. A fault may be found after rows were given: a reader that must
+// not act on a faulty sheet reads it once to learn its fault, then again to act on its rows.
+Sheet read_sheet_rows(std::string_view bytes, const std::optional<std::string>& wanted,
+                      const RowSink& rows);
 
 }  // namespace quiz::import

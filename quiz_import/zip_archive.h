@@ -5,7 +5,9 @@
 // libzip, reads the directory itself and inflates with zlib (zip_archive_zlib.cpp). Both refuse
 // an encrypted entry as such, and one whose data does not match its checksum as damaged.
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,6 +15,13 @@
 namespace quiz::import {
 
 constexpr std::size_t kMaxEntryBytes = std::size_t{64} << 20;
+
+// The room to take at once for an entry that claims to inflate to `claimed` bytes, so that a
+// large part is not copied as its text grows, nor held twice while it is; a claim beyond
+// kMaxEntryBytes, true or not, gets no more than that.
+inline std::size_t entry_room(std::uint64_t claimed) {
+  return static_cast<std::size_t>(std::min<std::uint64_t>(claimed, kMaxEntryBytes));
+}
 
 enum class EntryResult { read, missing, too_large, damaged, encrypted };
 

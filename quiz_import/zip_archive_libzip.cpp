@@ -39,6 +39,7 @@ Entry ZipArchive::entry(const std::string& name) const {
       zip_fopen_index(opened_->archive, static_cast<zip_uint64_t>(index), 0), zip_fclose);
   if (!file) return {EntryResult::damaged};
   Entry entry;
+  if ((stat.valid & ZIP_STAT_SIZE) != 0) entry.bytes.reserve(entry_room(stat.size));
   char chunk[1 << 16];
   for (;;) {
     const zip_int64_t got = zip_fread(file.get(), chunk, sizeof chunk);

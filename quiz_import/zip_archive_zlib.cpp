@@ -209,12 +209,14 @@ struct InflateStream {
   ~InflateStream() { inflateEnd(&stream); }
 };
 
-// Inflates raw deflate `data`, stopping as soon as it makes more than kMaxEntryBytes.
-Entry inflated(std::string_view data) {
+// Inflates raw deflate `data`, which claims to make `claimed` bytes, stopping as soon as it makes
+// more than kMaxEntryBytes.
+Entry inflated(std::string_view data, std::uint64_t claimed) {
   InflateStream inflating;
   z_stream& stream = inflating.stream;
   if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) return {EntryResult::damaged};
   Entry entry;
+  entry.bytes.reserve(entry_room(claimed));
   char chunk[1 << 16];
   int status = Z_OK;
   while (status == Z_OK) {
@@ -245,7 +247,7 @@ Entry read_entry(const Bytes& bytes, const DirectoryEntry& found) {
   if (!data) return {EntryResult::damaged};
   Entry entry;
   if (found.method == kDeflated) {
-    entry = inflated(*data);
+    entry = inflated(*data, found.size);
   } else if (data->size() > kMaxEntryBytes) {
     entry = {EntryResult::too_large};
   } else {

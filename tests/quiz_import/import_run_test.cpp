@@ -19,7 +19,9 @@
 #include "support/encoding.h"
 #include "tests/as_nobody.h"
 #include "tests/fakes.h"
+#include "tests/process_memory.h"
 #include "tests/question_files/failing_file_writer.h"
+#include "tests/quiz_import/workbook_archives.h"
 #include "tests/temp_run_directory.h"
 
 namespace quiz::import {
@@ -942,6 +944,89 @@ TEST(ImportQuestions, TheQuizLoadsTheImportedQuestionAndJudgesItsAnswer) {
       EXPECT_EQ(gb18030_to_utf8(boxes.shown[0].text),
                 clicked == row.right ? "恭喜答对了" : "答错了");
     }
+  }
+}
+
+// The shared strings of a workbook's question "1+1=?", whose row is question_row.
+constexpr const char* kQuestionStrings =
+    "<si><t>1+1=?</t></si><si><t>1</t></si><si><t>2</t></si><si><t>3</t></si><si><t>4</t></si>";
+
+std::string question_row(int line) {
+  std::string row = "<row r=\"" + std::to_string(line) + "\">";
+  for (const char* value : {"0", "1", "2", "3", "4", "2"}) {
+    row += "<c t=\"s\"><v>" + std::string(value) + "</v></c>";
+  }
+  return row + "</row>";
+}
+
+// A sheet read as its rows come must still be refused whole for a fault found after its first
+// questions: nothing is written, and the watcher hears of no question.
+TEST(ImportQuestions, AWorkbookWithAFaultFarDownWritesNothing) {
+  struct Row {
+    const char* name;
+    std::string last_row;
+  };
+  const Row rows[] = {
+      {"a shared string that is not there", "<row r=\"900\"><c t=\"s\"><v>99</v></c></row>"},
+      {"two cells in one place",
+       "<row r=\"900\"><c r=\"B900\"><v>1</v></c>"
+       "<c r=\"A900\"><v>2</v></c></row>"},
+  };
+  struct Listener final : ImportWatcher {
+    std::size_t told{};
+    void settled(const ImportReport& report, std::size_t, std::size_t) override {
+      told += report.written.size() + report.skipped.size();
+    }
+  };
+  std::string questions;
+  for (int line = 1; line <= 600; ++line) questions += question_row(line);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TempFolder folder;
+    Listener listener;
+    const ImportReport report = import_questions(
+        kFiles, kWriter, xlsx_of(questions + row.last_row, kQuestionStrings), Format::workbook,
+        folder.path().string(), Mode::write, Overwrite::no, &listener);
+    EXPECT_EQ(report.workbook_fault, WorkbookFault::damaged);
+    EXPECT_TRUE(names_in(folder.path().string()).empty());
+    EXPECT_EQ(listener.told, 0u);
+    EXPECT_EQ(exit_status(report), 2);
+  }
+}
+
+// Rows that are skipped cost nothing once told: 200,000 of them add less memory than twice their
+// sheet's XML, where they once took some 300 bytes each.
+TEST(ImportQuestions, ManySkippedWorkbookRowsKeepNothing) {
+  struct Counter final : ImportWatcher {
+    std::size_t skipped{};
+    std::size_t total{};
+    void settled(const ImportReport& report, std::size_t, std::size_t items_total) override {
+      skipped += report.skipped.size();
+      total = items_total;
+    }
+    Outcomes outcomes() const override { return Outcomes::dropped_once_told; }
+  };
+  constexpr int kRows = 200000;
+  std::string sheet;
+  for (int line = 1; line <= kRows; ++line) {
+    sheet += "<row r=\"" + std::to_string(line) + "\"><c t=\"s\"><v>0</v></c></row>";
+  }
+  const std::int64_t sheet_kb = static_cast<std::int64_t>(sheet.size() / 1024);
+  const std::string workbook = xlsx_of(sheet, kQuestionStrings);
+  sheet = {};
+  TempFolder folder;
+  Counter counter;
+  const bool measured = !testing::kAddressSanitizer && testing::reset_peak_memory();
+  const std::int64_t before_kb = testing::memory_use().resident_kb;
+  const ImportReport report =
+      import_questions(kFiles, kWriter, workbook, Format::workbook, folder.path().string(),
+                       Mode::dry_run, Overwrite::no, &counter);
+  const std::int64_t added_kb = testing::memory_use().peak_kb - before_kb;
+  EXPECT_EQ(report.tally.skipped, std::size_t{kRows});
+  EXPECT_EQ(counter.skipped, std::size_t{kRows});
+  EXPECT_EQ(counter.total, std::size_t{kRows});
+  if (measured) {
+    EXPECT_LT(added_kb, 2 * sheet_kb);
   }
 }
 
