@@ -1,6 +1,8 @@
 #include "question_files/batch_write.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <iterator>
 #include <utility>
 
 namespace quiz::question_files {
@@ -23,20 +25,37 @@ void BatchWrite::remove_unplaced() {
   temporaries_.clear();
 }
 
+const std::optional<std::unordered_set<std::string>>& BatchWrite::listed() {
+  if (std::exchange(folder_listed_, true) || folder_.error != 0) return names_listed_;
+  int error = 0;
+  std::vector<std::string> names = writer_.names_in(folder_.handle, "", error);
+  if (error == 0)
+    names_listed_.emplace(std::make_move_iterator(names.begin()),
+                          std::make_move_iterator(names.end()));
+  return names_listed_;
+}
+
+bool BatchWrite::may_be_taken(const std::string& name) {
+  const auto& names = listed();
+  return !names || names->contains(name);
+}
+
 WriteResult BatchWrite::stage(std::string_view bytes) {
   if (folder_.error != 0) return {WriteFailure::create, folder_.error};
-  const FileWriter::Temporary temporary = writer_.create_temporary(folder_.handle);
+  // The file's bytes are the question, which the folder shows to whoever may read it once the
+  // file has its name: it may be as readable while it is written.
+  const FileWriter::Temporary temporary = writer_.create_new_file_temporary(folder_.handle);
   if (temporary.error != 0) return {WriteFailure::create, temporary.error};
   temporaries_.push_back(temporary.name);
-  if (!std::exchange(left_overs_removed_, true)) {
-    remove_left_overs(writer_, folder_.handle, temporary.name);
+  if (!std::exchange(left_overs_removed_, true) && listed()) {
+    std::vector<std::string> left_overs;
+    std::copy_if(listed()->begin(), listed()->end(), std::back_inserter(left_overs),
+                 is_temporary_name);
+    remove_left_overs(writer_, folder_.handle, temporary.name, left_overs);
   }
-  if (!new_file_attributes_) new_file_attributes_ = writer_.new_file_attributes();
   WriteResult result;
   if (const int error = writer_.write(temporary.handle, bytes)) {
     result = {WriteFailure::write, error};
-  } else if (const int kept = writer_.keep_attributes(temporary.handle, *new_file_attributes_)) {
-    result = {WriteFailure::flush, kept};
   }
   if (const int closed = writer_.close(temporary.handle); closed != 0 && result.ok()) {
     result = {WriteFailure::flush, closed};

@@ -6,13 +6,14 @@
 // (`place`), after which the folder is flushed once (`finish`). Temporary files that never took
 // a name are removed when the BatchWrite goes, and those an earlier, killed run left in the folder
 // when the first file is staged (remove_left_overs). One BatchWrite serves any number of batches
-// (stage, flush, place, finish, then stage again): the folder is opened, listed for left-overs and
-// the new files' attributes asked once for all of them, so that the cost of a file does not grow
-// with the files already in the folder. Every step goes through a FileWriter.
+// (stage, flush, place, finish, then stage again): the folder is opened and listed once for all
+// of them, for left-overs and for the names it holds (may_be_taken), so that the cost of a file
+// does not grow with the files already in the folder. Every step goes through a FileWriter.
 
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "question_files/file_writer.h"
@@ -27,8 +28,13 @@ class BatchWrite final {
   BatchWrite(const BatchWrite&) = delete;
   BatchWrite& operator=(const BatchWrite&) = delete;
 
-  // Writes `bytes` to a new temporary file; the n-th staged file is `staged` n - 1 in `place`.
+  // Writes `bytes` to a new temporary file, created with the permissions new files get, as the
+  // file will have under its name; the n-th staged file is `staged` n - 1 in `place`.
   WriteResult stage(std::string_view bytes);
+  // False when the folder did not hold `name` when it was listed, at the first question of this
+  // BatchWrite: such a name need not be looked at before it is taken, as `place` never replaces
+  // a file that another program put there since. True when the folder could not be listed.
+  bool may_be_taken(const std::string& name);
   // Makes every staged file last on the disk.
   WriteResult flush();
   // Gives the staged file `staged` the plain name `name` in the folder: `exists` when the name
@@ -43,13 +49,16 @@ class BatchWrite final {
 
  private:
   void remove_unplaced();
+  // The names in the folder, listed when first asked; nothing when it could not be listed.
+  const std::optional<std::unordered_set<std::string>>& listed();
 
   FileWriter& writer_;
   FileWriter::Opened folder_;
   Overwrite overwrite_;
   std::vector<std::string> temporaries_{};  // empty once placed
   bool left_overs_removed_{};
-  std::optional<FileAttributes> new_file_attributes_{};  // asked when the first file is staged
+  bool folder_listed_{};
+  std::optional<std::unordered_set<std::string>> names_listed_{};
 };
 
 }  // namespace quiz::question_files

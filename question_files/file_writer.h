@@ -109,6 +109,10 @@ class FileWriter {
   virtual void release_lease(Handle file) = 0;
   // A new empty file with a name of its own in `folder`, which only its owner may read yet.
   virtual Temporary create_temporary(Handle folder) = 0;
+  // The same, created at once with the permissions new files get in `folder` (new_file_attributes,
+  // or what the folder's default access list gives): for a new file whose bytes are no secret
+  // in that folder, where it will be as readable under its own name anyway.
+  virtual Temporary create_new_file_temporary(Handle folder) = 0;
   // Writes all of `bytes`, or fails (ENOSPC on a full disk).
   virtual int write(Handle file, std::string_view bytes) = 0;
   // Gives `file` the owner and group of `attributes`; EPERM where only root could.
@@ -150,6 +154,7 @@ class PosixFileWriter final : public FileWriter {
   Lease lease(Handle file, int& error) override;
   void release_lease(Handle file) override;
   Temporary create_temporary(Handle folder) override;
+  Temporary create_new_file_temporary(Handle folder) override;
   int write(Handle file, std::string_view bytes) override;
   int keep_owner(Handle file, const FileAttributes& attributes) override;
   int keep_attributes(Handle file, const FileAttributes& attributes) override;
@@ -203,6 +208,7 @@ class Win32FileWriter final : public FileWriter {
   Lease lease(Handle file, int& error) override;
   void release_lease(Handle file) override;
   Temporary create_temporary(Handle folder) override;
+  Temporary create_new_file_temporary(Handle folder) override;
   int write(Handle file, std::string_view bytes) override;
   int keep_owner(Handle file, const FileAttributes& attributes) override;
   int keep_attributes(Handle file, const FileAttributes& attributes) override;

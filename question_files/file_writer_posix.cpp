@@ -181,6 +181,17 @@ FileWriter::Opened walk_to_folder(const std::string& path, FolderLink last_link)
   return {folder};
 }
 
+// A new file of a random temporary name in `folder`, created only if the name is free.
+FileWriter::Temporary temporary_with_mode(int folder, mode_t mode) {
+  for (;;) {
+    std::string name = std::string(kTemporaryPrefix) + random_suffix();
+    const int descriptor =
+        openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+    if (descriptor >= 0) return {descriptor, std::move(name)};
+    if (errno != EEXIST) return {-1, {}, errno};
+  }
+}
+
 }  // namespace
 
 bool is_temporary_name(std::string_view name) {
@@ -286,13 +297,13 @@ void PosixFileWriter::release_lease(Handle file) {
 }
 
 FileWriter::Temporary PosixFileWriter::create_temporary(Handle folder) {
-  for (;;) {
-    std::string name = std::string(kTemporaryPrefix) + random_suffix();
-    const int descriptor =
-        openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (descriptor >= 0) return {descriptor, std::move(name)};
-    if (errno != EEXIST) return {-1, {}, errno};
-  }
+  return temporary_with_mode(folder, 0600);
+}
+
+// The kernel takes the umask, or the folder's default access list, from 0666 as for any new
+// file, so that no change of mode is needed once it is written.
+FileWriter::Temporary PosixFileWriter::create_new_file_temporary(Handle folder) {
+  return temporary_with_mode(folder, 0666);
 }
 
 int PosixFileWriter::write(Handle file, std::string_view bytes) {

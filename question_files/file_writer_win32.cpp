@@ -498,6 +498,11 @@ FileWriter::Temporary Win32FileWriter::create_temporary(Handle folder) {
   }
 }
 
+// A new file takes its folder's inherited access list either way, and is not read-only.
+FileWriter::Temporary Win32FileWriter::create_new_file_temporary(Handle folder) {
+  return create_temporary(folder);
+}
+
 int Win32FileWriter::write(Handle file, std::string_view bytes) {
   Open* open = find(file);
   if (open == nullptr) return EBADF;

@@ -133,9 +133,15 @@ WriteResult as_backup_failure(const WriteResult& failed) {
 
 void remove_left_overs(FileWriter& writer, FileWriter::Handle folder, const std::string& fresh) {
   int error = 0;
+  remove_left_overs(writer, folder, fresh, writer.names_in(folder, kTemporaryPrefix, error));
+}
+
+void remove_left_overs(FileWriter& writer, FileWriter::Handle folder, const std::string& fresh,
+                       const std::vector<std::string>& names) {
+  int error = 0;
   const std::optional<FileStatus> now = writer.status_at(folder, fresh, error);
   if (!now) return;
-  for (const std::string& name : writer.names_in(folder, kTemporaryPrefix, error)) {
+  for (const std::string& name : names) {
     if (!is_temporary_name(name)) continue;
     const std::optional<FileStatus> left = writer.status_at(folder, name, error);
     if (left && left->regular &&

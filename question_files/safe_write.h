@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "question_files/file_writer.h"
 #include "support/text.h"
@@ -74,6 +75,9 @@ std::string beside(const std::string& path, const std::string& name);
 // within minutes, so the temporary files of two runs at once are safe from each other. Failures
 // are ignored: a left-over that stays costs nothing but room.
 void remove_left_overs(FileWriter& writer, FileWriter::Handle folder, const std::string& fresh);
+// The same among `names`, the folder's temporary files as a listing of it found them.
+void remove_left_overs(FileWriter& writer, FileWriter::Handle folder, const std::string& fresh,
+                       const std::vector<std::string>& names);
 
 // A file opened in a FolderToFix without following a link, and read through that same handle.
 class HeldFile final {

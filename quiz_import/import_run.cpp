@@ -66,11 +66,11 @@ class Placement final {
       skip({question.line, SkipReason::already_there, {}, {}, {}, same->second});
       return true;
     }
+    if (mode_ == Mode::write && !batch_) batch_.emplace(writer_, folder_, overwrite_);
     std::optional<Written> named = free_path(question, 1);
     if (!named) return !looking_failed_ || halt(*looking_failed_);
     last_line_ = question.line;
     if (mode_ == Mode::write) {
-      if (!batch_) batch_.emplace(writer_, folder_, overwrite_);
       const question_files::WriteResult staged = batch_->stage(question.file);
       if (!staged.ok()) return halt({question.line, named->path, ReadResult::complete, staged});
     }
@@ -86,8 +86,8 @@ class Placement final {
   // when it is the last.
   bool settle(Settle when) {
     using FolderSync = question_files::BatchWrite::FolderSync;
-    if (batch_ && waiting_.empty() && when == Settle::last) {
-      // The names of the batch before, if any, are still to be made last.
+    if (batch_ && waiting_.empty() && when == Settle::last && report_.tally.written > 0) {
+      // The names of the batch before are still to be made last.
       const question_files::WriteResult synced = batch_->finish(FolderSync::now);
       if (!synced.ok()) {
         report(0);
@@ -126,7 +126,7 @@ class Placement final {
   struct Waiting {
     Question question;
     Written named;
-    bool refused{};  // its name was refused, and it is skipped
+    bool skipped{};  // its name was refused, or it was found in the folder already
   };
 
   // Skips the waiting question `i`, whose name the file system refused, so that the questions
@@ -135,7 +135,7 @@ class Placement final {
   question_files::WriteResult refuse_name(std::size_t i,
                                           const question_files::WriteResult& result) {
     Waiting& waiting = waiting_[i];
-    waiting.refused = true;
+    waiting.skipped = true;
     paths_by_content_.erase(waiting.question.file);
     for (Skip& again : skipped_) {
       if (again.reason != SkipReason::already_there || again.path != waiting.named.path) continue;
@@ -150,7 +150,7 @@ class Placement final {
   // report, each list in the order of the input.
   void report(std::size_t placed) {
     for (std::size_t i = 0; i < placed; ++i) {
-      if (waiting_[i].refused) continue;
+      if (waiting_[i].skipped) continue;
       report_.written.push_back(waiting_[i].named);
       ++report_.tally.written;
       if (waiting_[i].named.name_changes.any()) ++report_.tally.renamed;
@@ -180,7 +180,9 @@ class Placement final {
       std::string path = question_files::join_path(folder_, file.name);
       if (taken_.contains(path)) continue;
       const Written named{question.line, path, std::move(file.changes)};
-      if (overwrite_ == Overwrite::yes) {
+      // A name the folder did not hold when it was listed is taken as free: placing a file
+      // never replaces one that another program put there since.
+      if (overwrite_ == Overwrite::yes || !may_be_taken(file.name)) {
         taken_.insert(path);
         return named;
       }
@@ -203,17 +205,54 @@ class Placement final {
     }
   }
 
-  // Renames the waiting question `i` to its name, or to the next free one when another program
-  // took that name since it was chosen.
+  // Whether `name` is to be looked at before it is taken; in a dry run every name is.
+  bool may_be_taken(const std::string& name) { return !batch_ || batch_->may_be_taken(name); }
+
+  // Whether the file at `path` holds `bytes`.
+  bool holds(const std::string& path, const std::string& bytes) const {
+    WholeFileSink there;
+    return files_.read_file(Path{path}, there) == ReadResult::complete && there.bytes == bytes;
+  }
+
+  // Renames the waiting question `i` to its name, or to the next free one when the name is taken
+  // by now: by another program since the folder was listed, or under another spelling on a disk
+  // that ignores letter case. A file there with the same content is the question already there.
   question_files::WriteResult take_name(std::size_t i) {
     Waiting& waiting = waiting_[i];
     for (;;) {
       const std::string name = question_files::file_name_of(waiting.named.path);
       const question_files::WriteResult placed = batch_->place(i, name);
       if (placed.failure != question_files::WriteFailure::exists) return placed;
+      if (holds(waiting.named.path, waiting.question.file)) {
+        return skip_as_there(i, waiting.named.path);
+      }
       std::optional<Written> next = free_path(waiting.question, 2);
+      if (!next && !looking_failed_) return skip_as_there(i, skipped_.back().path);
       if (!next) return placed;
+      move_duplicates(waiting, next->path);
       waiting.named = std::move(*next);
+    }
+  }
+
+  // Skips the waiting question `i`, found at `path` in the folder when it was to take its name;
+  // its staged file is removed with the batch.
+  question_files::WriteResult skip_as_there(std::size_t i, const std::string& path) {
+    Waiting& waiting = waiting_[i];
+    waiting.skipped = true;
+    if (path != waiting.named.path) {
+      move_duplicates(waiting, path);  // free_path skipped it at `path`
+    } else {
+      skip({waiting.question.line, SkipReason::already_there, {}, {}, {}, path});
+    }
+    return {};
+  }
+
+  // The questions the same as `waiting`, skipped as already there at its name, are at `to`.
+  void move_duplicates(const Waiting& waiting, const std::string& to) {
+    paths_by_content_[waiting.question.file] = to;
+    for (Skip& again : skipped_) {
+      if (again.reason != SkipReason::already_there || again.path != waiting.named.path) continue;
+      again.path = to;
     }
   }
 

@@ -116,8 +116,9 @@ class ImportWatcher {
 };
 
 // Imports the questions in `input` into `folder`, which must exist unless nothing is written.
-// Files already in the folder are read through `files`, and new ones written through `writer`,
-// in batches that share one flush of the disk. Each file gets a name from its question
+// Files already in the folder are read through `files` (when writing, only at the names the
+// folder held when it was listed, once), and new ones written through `writer`, in batches that
+// share one flush of the disk. Each file gets a name from its question
 // (file_name_for), with the first free copy number: a name that an earlier question of this
 // input took, or that anything else than a file with the same content holds, is passed over; an
 // existing file with the same content, or a question the same as an earlier one of this input,

@@ -17,7 +17,7 @@ namespace quiz::question_files {
 enum class WriteStep {
   make_folder,
   open_folder,
-  create_temporary,
+  create_temporary,  // either kind of temporary file
   write,
   keep_owner,
   keep_attributes,
@@ -85,9 +85,11 @@ class FailingFileWriter final : public FileWriter {
   void release_lease(Handle file) override { real_.release_lease(file); }
   Temporary create_temporary(Handle folder) override {
     if (failing(WriteStep::create_temporary)) return {-1, {}, error_};
-    const Temporary made = real_.create_temporary(folder);
-    if (made.error == 0) temporaries_.insert(made.handle);
-    return made;
+    return kept_open(real_.create_temporary(folder));
+  }
+  Temporary create_new_file_temporary(Handle folder) override {
+    if (failing(WriteStep::create_temporary)) return {-1, {}, error_};
+    return kept_open(real_.create_new_file_temporary(folder));
   }
   int write(Handle file, std::string_view bytes) override {
     if (!failing(WriteStep::write)) return real_.write(file, bytes);
@@ -136,6 +138,11 @@ class FailingFileWriter final : public FileWriter {
     if (step == before_step_ && action_) action_();
     if (step != step_ || calls_left_ == 0) return false;
     return --calls_left_ == 0;
+  }
+
+  Temporary kept_open(Temporary made) {
+    if (made.error == 0) temporaries_.insert(made.handle);
+    return made;
   }
 
   SystemFileWriter real_;

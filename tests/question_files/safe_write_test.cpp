@@ -392,13 +392,31 @@ TEST(SafeWrite, AFailureAtAnyStepLeavesNoHalfWrittenFile) {
 }
 
 TEST(CreateFile, PlacesANewFileWithThePermissionsNewFilesGet) {
-  TempFolder folder;
-  const std::string path = (folder.path() / "q.txt").string();
-  const mode_t mask = umask(027);
-  const WriteResult result = create_file(writer, path, "new", Overwrite::no);
-  umask(mask);
-  ASSERT_TRUE(result.ok());
-  EXPECT_EQ(permission_bits(path), 0640u);
+  struct Row {
+    const char* name;
+    std::function<bool(const std::string& folder)> write;
+  };
+  const Row rows[] = {
+      {"one file",
+       [](const std::string& folder) {
+         return create_file(writer, folder + "/q.txt", "new", Overwrite::no).ok();
+       }},
+      {"a batch",
+       [](const std::string& folder) {
+         BatchWrite batch(writer, folder, Overwrite::no);
+         return batch.stage("new").ok() && batch.flush().ok() && batch.place(0, "q.txt").ok() &&
+                batch.finish().ok();
+       }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TempFolder folder;
+    const mode_t mask = umask(027);
+    const bool written = row.write(folder.path().string());
+    umask(mask);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(permission_bits((folder.path() / "q.txt").string()), 0640u);
+  }
 }
 
 // Temporary files that a killed run left go at the next write into their folder; anything else,

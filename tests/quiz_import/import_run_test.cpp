@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <set>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "question_bank/file_services.h"
 #include "question_files/check_file.h"
@@ -340,6 +342,100 @@ TEST(ImportQuestions, NamesAreUniqueAndExistingFilesAreKept) {
   EXPECT_EQ(testing::file_bytes(into + "/Q.txt"), "Q\r\na\r\nb\r\nc\r\nd\r\nd\r\n");
 }
 
+// Reads the files as the system does, and counts the reads.
+class CountingFileServices final : public FileServices {
+ public:
+  Path run_directory() const override { return files_.run_directory(); }
+  FolderListing list_question_files(const Path& folder) const override {
+    return files_.list_question_files(folder);
+  }
+  ReadResult read_file(const Path& path, ReadSink& sink) const override {
+    ++reads;
+    return files_.read_file(path, sink);
+  }
+  void change_directory(const Path& folder) const override { files_.change_directory(folder); }
+
+  mutable int reads{};
+
+ private:
+  PosixFileServices files_;
+};
+
+// The folder is listed once: only the names it holds are read before a question takes one, so
+// that a file costs the same whatever the folder holds. A dry run looks at every name.
+TEST(ImportQuestions, OnlyTheNamesTheFolderHoldsAreLookedAt) {
+  struct Row {
+    const char* name;
+    Mode mode;
+    int reads;
+  };
+  const Row rows[] = {{"write", Mode::write, 1}, {"dry run", Mode::dry_run, 3}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TempFolder folder;
+    const std::string into = folder.path().string();
+    folder.write("Q.txt", "someone else's question\r\n");
+    CountingFileServices files;
+    const ImportReport report = import_questions(files, kWriter, "Q,a,b,c,d,a\nR,a,b,c,d,a\n",
+                                                 Format::csv, into, row.mode, Overwrite::no);
+    EXPECT_EQ(report.tally.written, 2u);
+    EXPECT_EQ(files.reads, row.reads) << "Q.txt, and Q (2).txt and R.txt in a dry run alone";
+  }
+}
+
+// A name taken after the folder was listed, before the question takes it, is never replaced:
+// the question takes the next free copy number, or is skipped as already there where the file
+// that took the name holds it; a repeat of it later in the input is skipped as being there.
+TEST(ImportQuestions, ANameTakenMeanwhileIsPassedOverOrHoldsTheQuestion) {
+  const std::string question = "Q\r\na\r\nb\r\nc\r\nd\r\na\r\n";
+  const std::string other = "someone else's question\r\n";
+  struct Row {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> put_there;  // name, bytes
+    std::string written;                                         // or none
+    std::string there;  // where the repeat is reported as being
+  };
+  const Row rows[] = {
+      {"another file", {{"Q.txt", other}}, "Q (2).txt", "Q (2).txt"},
+      {"the same question", {{"Q.txt", question}}, "", "Q.txt"},
+      {"the same question at the next copy number",
+       {{"Q.txt", other}, {"Q (2).txt", question}},
+       "",
+       "Q (2).txt"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TempFolder folder;
+    const std::string into = folder.path().string();
+    question_files::FailingFileWriter writer;
+    bool put = false;
+    writer.before(question_files::WriteStep::rename, [&] {
+      if (std::exchange(put, true)) return;
+      for (const auto& [name, bytes] : row.put_there) folder.write(name, bytes);
+    });
+    const ImportReport report = import_questions(kFiles, writer, "Q,a,b,c,d,a\nQ,a,b,c,d,a\n",
+                                                 Format::csv, into, Mode::write, Overwrite::no);
+    std::set<std::string> expected_names = {"Q.txt"};
+    if (!row.written.empty()) {
+      ASSERT_EQ(report.written.size(), 1u);
+      EXPECT_EQ(report.written[0].path, into + "/" + row.written);
+      expected_names.insert(row.written);
+    } else {
+      EXPECT_TRUE(report.written.empty());
+    }
+    for (const auto& [name, bytes] : row.put_there) expected_names.insert(name);
+    EXPECT_EQ(names_in(into), expected_names) << "no temporary file is left";
+    EXPECT_EQ(testing::file_bytes(into + "/Q.txt"), row.put_there[0].second);
+    ASSERT_FALSE(report.skipped.empty());
+    const Skip& repeat = report.skipped.back();
+    EXPECT_EQ(repeat.line, 2);
+    EXPECT_EQ(repeat.reason, SkipReason::already_there);
+    EXPECT_EQ(repeat.path, into + "/" + row.there);
+    EXPECT_EQ(report.skipped.size(), row.written.empty() ? 2u : 1u);
+    EXPECT_EQ(exit_status(report), 0);
+  }
+}
+
 // A link at a question's name, to nowhere or to a file outside the folder, is never written
 // through: the question takes another name, or with --overwrite the link itself is replaced.
 TEST(ImportQuestions, NeverWritesThroughALinkAtAQuestionsName) {
@@ -653,9 +749,8 @@ TEST(ImportQuestions, AKillAtAnyWriteLeavesOnlyWholeFiles) {
                                        "Q2\r\na\r\nb\r\nc\r\nd\r\nb\r\n",
                                        "Q3\r\na\r\nb\r\nc\r\nd\r\nc\r\n"};
   const WriteStep steps[] = {WriteStep::create_temporary, WriteStep::write,
-                             WriteStep::keep_attributes,  WriteStep::close_file,
-                             WriteStep::sync_file_system, WriteStep::rename,
-                             WriteStep::sync_folder};
+                             WriteStep::close_file,       WriteStep::sync_file_system,
+                             WriteStep::rename,           WriteStep::sync_folder};
   for (const Overwrite overwrite : {Overwrite::no, Overwrite::yes}) {
     for (const WriteStep step : steps) {
       for (int occurrence = 1; occurrence <= 3; ++occurrence) {
@@ -769,20 +864,22 @@ TEST(ImportQuestions, BatchesAreReportedInOrderAsTheyAreSettled) {
   EXPECT_TRUE(recorder.in_order);
 }
 
-// An input of many batches: the folder is opened, listed for left-over temporary files and asked
-// for the new files' attributes once, not once per batch, so that a file costs the same whatever
-// the folder holds.
+// An input of many batches: the folder is opened and listed for left-over temporary files and
+// the names it holds once, not once per batch, so that a file costs the same whatever the folder
+// holds; the new files are created with their permissions, which are not asked at all.
 TEST(ImportQuestions, AskTheFolderOnceForAllBatches) {
   struct Row {
     const char* name;
     question_files::WriteStep step;
+    int calls;
   };
   const Row rows[] = {
-      {"opening the folder", question_files::WriteStep::open_folder},
-      {"listing it for left-overs", question_files::WriteStep::list_folder},
-      {"the new files' attributes", question_files::WriteStep::new_file_attributes},
+      {"opening the folder", question_files::WriteStep::open_folder, 1},
+      {"listing it for left-overs and names", question_files::WriteStep::list_folder, 1},
+      {"the new files' attributes", question_files::WriteStep::new_file_attributes, 0},
+      {"setting each file's permissions", question_files::WriteStep::keep_attributes, 0},
       {"flushing the folder: the flush of each batch makes the names before it last",
-       question_files::WriteStep::sync_folder},
+       question_files::WriteStep::sync_folder, 1},
   };
   std::string input;
   for (int row = 1; row <= 1100; ++row) input += "Q" + std::to_string(row) + ",a,b,c,d,a\n";
@@ -795,7 +892,7 @@ TEST(ImportQuestions, AskTheFolderOnceForAllBatches) {
     const ImportReport report = import_questions(
         kFiles, writer, input, Format::csv, folder.path().string(), Mode::write, Overwrite::no);
     EXPECT_EQ(report.tally.written, 1100u);
-    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(calls, row.calls);
   }
 }
 
