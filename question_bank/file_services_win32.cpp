@@ -5,25 +5,11 @@
 #include <algorithm>
 #include <string_view>
 
-#include "support/unique_handle.h"
+#include "question_bank/win32_handles.h"
 #include "support/wide_string.h"
 
 namespace quiz {
 namespace {
-
-struct FileTraits {
-  using Handle = HANDLE;
-  static Handle none() { return INVALID_HANDLE_VALUE; }
-  static void close(Handle handle) { CloseHandle(handle); }
-};
-using UniqueFile = UniqueHandle<FileTraits>;
-
-struct SearchTraits {
-  using Handle = HANDLE;
-  static Handle none() { return INVALID_HANDLE_VALUE; }
-  static void close(Handle handle) { FindClose(handle); }
-};
-using UniqueSearch = UniqueHandle<SearchTraits>;
 
 constexpr std::wstring_view kQuestionExtension = L".txt";
 

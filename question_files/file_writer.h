@@ -49,6 +49,8 @@ struct FileStatus {
 // A temporary file's name: the prefix, then six letters or digits.
 inline constexpr std::string_view kTemporaryPrefix = ".quiz-write-";
 bool is_temporary_name(std::string_view name);
+// A name of that form, its letters and digits drawn at random.
+std::string random_temporary_name();
 
 // Whether a folder's path may end in a symbolic link.
 enum class FolderLink { follow, refuse };

@@ -11,7 +11,6 @@
 #include <cerrno>
 #include <deque>
 #include <optional>
-#include <random>
 #include <set>
 #include <vector>
 
@@ -21,18 +20,6 @@ namespace quiz::question_files {
 namespace {
 
 int result_of(int status) { return status == 0 ? 0 : errno; }
-
-constexpr std::string_view kLetters =
-    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-constexpr std::size_t kSuffixLength = 6;
-
-std::string random_suffix() {
-  static std::mt19937 generator{std::random_device{}()};
-  std::uniform_int_distribution<std::size_t> pick(0, kLetters.size() - 1);
-  std::string suffix(kSuffixLength, ' ');
-  for (char& c : suffix) c = kLetters[pick(generator)];
-  return suffix;
-}
 
 long long nanoseconds(const timespec& time) {
   return static_cast<long long>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
@@ -184,7 +171,7 @@ FileWriter::Opened walk_to_folder(const std::string& path, FolderLink last_link)
 // A new file of a random temporary name in `folder`, created only if the name is free.
 FileWriter::Temporary temporary_with_mode(int folder, mode_t mode) {
   for (;;) {
-    std::string name = std::string(kTemporaryPrefix) + random_suffix();
+    std::string name = random_temporary_name();
     const int descriptor =
         openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
     if (descriptor >= 0) return {descriptor, std::move(name)};
@@ -193,12 +180,6 @@ FileWriter::Temporary temporary_with_mode(int folder, mode_t mode) {
 }
 
 }  // namespace
-
-bool is_temporary_name(std::string_view name) {
-  if (!name.starts_with(kTemporaryPrefix)) return false;
-  name.remove_prefix(kTemporaryPrefix.size());
-  return name.size() == kSuffixLength && name.find_first_not_of(kLetters) == std::string::npos;
-}
 
 int PosixFileWriter::make_folder(const std::string& path) {
   // Made in its parent, reached as open_folder reaches a folder.

@@ -10,31 +10,16 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
-#include <random>
 #include <utility>
 #include <vector>
 
 #include "question_bank/file_services_win32.h"
+#include "question_bank/win32_handles.h"
 #include "question_files/file_writer.h"
-#include "support/unique_handle.h"
 #include "support/wide_string.h"
 
 namespace quiz::question_files {
 namespace {
-
-struct FileTraits {
-  using Handle = HANDLE;
-  static Handle none() { return INVALID_HANDLE_VALUE; }
-  static void close(Handle handle) { CloseHandle(handle); }
-};
-using UniqueFile = UniqueHandle<FileTraits>;
-
-struct SearchTraits {
-  using Handle = HANDLE;
-  static Handle none() { return INVALID_HANDLE_VALUE; }
-  static void close(Handle handle) { FindClose(handle); }
-};
-using UniqueSearch = UniqueHandle<SearchTraits>;
 
 // Windows' errors, as the errno values that the messages explain and the callers tell apart: a
 // full disk, a write-protected medium, a file in use, a name the file system refuses (which
@@ -89,18 +74,6 @@ int errno_of(DWORD error) {
 int last_error() { return errno_of(GetLastError()); }
 
 int result_of(BOOL succeeded) { return succeeded ? 0 : last_error(); }
-
-constexpr std::string_view kLetters =
-    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-constexpr std::size_t kSuffixLength = 6;
-
-std::string random_suffix() {
-  static std::mt19937 generator{std::random_device{}()};
-  std::uniform_int_distribution<std::size_t> pick(0, kLetters.size() - 1);
-  std::string suffix(kSuffixLength, ' ');
-  for (char& c : suffix) c = kLetters[pick(generator)];
-  return suffix;
-}
 
 // The longest path Windows 7 takes without the \\?\ prefix, which would also let through names
 // that no other program can open; one less than MAX_PATH for the terminating zero. A folder
@@ -322,12 +295,6 @@ std::optional<std::wstring> printed_target(const std::vector<unsigned char>& dat
 
 }  // namespace
 
-bool is_temporary_name(std::string_view name) {
-  if (!name.starts_with(kTemporaryPrefix)) return false;
-  name.remove_prefix(kTemporaryPrefix.size());
-  return name.size() == kSuffixLength && name.find_first_not_of(kLetters) == std::string::npos;
-}
-
 Win32FileWriter::~Win32FileWriter() {
   for (auto& [handle, open] : open_) CloseHandle(open.handle);
 }
@@ -483,7 +450,7 @@ void Win32FileWriter::release_lease(Handle /*file*/) {}
 
 FileWriter::Temporary Win32FileWriter::create_temporary(Handle folder) {
   for (;;) {
-    std::string name = std::string(kTemporaryPrefix) + random_suffix();
+    std::string name = random_temporary_name();
     int error = 0;
     const std::optional<std::wstring> path = path_in(folder, name, error);
     if (!path) return {-1, {}, error};
