@@ -79,23 +79,21 @@ std::optional<std::string> general_with_point(double value) {
   const double magnitude = std::fabs(value);
   const int whole_digits =
       magnitude < 1 ? 1 : static_cast<int>(std::floor(std::log10(magnitude))) + 1;
-  const int whole_width = whole_digits + (value < 0 ? 1 : 0);
-  if (whole_width > kGeneralWidth) return std::nullopt;
-  const int decimals = std::max(0, kGeneralWidth - whole_width - 1);
+  if (whole_digits > kGeneralWidth) return std::nullopt;
+  const int decimals = std::max(0, kGeneralWidth - whole_digits - 1);
   char text[400];
   char* end =
       std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals).ptr;
   std::string shown = without_trailing_decimals(std::string(text, end));
-  if (shown == "-0") shown = "0";
   if (static_cast<int>(shown.size()) > kGeneralWidth) return std::nullopt;  // rounded up a digit
   return shown;
 }
 
-// `value` as d.ddddE+XX in the width: five decimals at most, fewer for a sign or a long exponent.
+// `value` as d.ddddE+XX in the width: five decimals at most, fewer for a long exponent.
 std::string general_with_exponent(double value) {
   const int exponent = static_cast<int>(std::floor(std::log10(std::fabs(value))));
   const int exponent_width = std::abs(exponent) >= 100 ? 5 : 4;  // E+XX or E+XXX
-  const int decimals = kGeneralWidth - (value < 0 ? 1 : 0) - 2 - exponent_width;
+  const int decimals = kGeneralWidth - 2 - exponent_width;
   char text[32];
   char* end =
       std::to_chars(text, text + sizeof text, value, std::chars_format::scientific, decimals).ptr;
@@ -569,6 +567,9 @@ std::optional<std::string_view> builtin_format_code(int id) {
 
 std::string general_text(double value) {
   if (value == 0) return "0";  // a negative zero too, as spreadsheets show it
+  // The sign stands before the number as General shows its magnitude, as a code of General puts
+  // it, so that a cell without a format and one formatted General show the same text.
+  if (value < 0) return "-" + general_text(-value);
   const double kept = kept_digits(value);
   const std::optional<std::string> fixed = general_with_point(kept);
   const std::string exponent = general_with_exponent(kept);

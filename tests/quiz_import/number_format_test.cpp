@@ -77,6 +77,9 @@ TEST(FormattedNumber, ShowsTheNumberAsTheSheetDoes) {
       {"General", 1e-10, "1E-10"},
       {"General", 99999999999.6, "1E+11"},
       {"General", 1e300, "1E+300"},
+      {"General", -123456789012, "-1.23457E+11"},
+      {"General", -1.0 / 3, "-0.333333333"},
+      {"", -123456789012, "-1.23457E+11"},  // no format at all: General
       {"@", 12.5, "12.5"},
       // Scientific.
       {"0.00E+00", 12345.678, "1.23E+04"},
