@@ -4,7 +4,7 @@
 
 namespace quiz::import {
 
-const NamedCharacter kNamedCharacters[kNamedCharacterCount] = {
+constinit const NamedCharacter kNamedCharacters[kNamedCharacterCount] = {
     {"AElig", 0xC6, 0x0},
     {"AElig;", 0xC6, 0x0},
     {"AMP", 0x26, 0x0},

@@ -17,7 +17,9 @@ def main():
     out.write("// Made by quiz_import/make_html_entities.py from Python %d.%d's html.entities.html5;"
               " do not edit.\n" % sys.version_info[:2])
     out.write('\n#include "quiz_import/html_entities.h"\n\nnamespace quiz::import {\n\n')
-    out.write("const NamedCharacter kNamedCharacters[kNamedCharacterCount] = {\n")
+    # constinit has the compiler lay the table out: without it GCC 12 builds it with code run at
+    # start-up, and takes half a minute to compile that code.
+    out.write("constinit const NamedCharacter kNamedCharacters[kNamedCharacterCount] = {\n")
     for name, text in references:
         points = [ord(c) for c in text] + [0] * (2 - len(text))
         out.write('    {"%s", 0x%X, 0x%X},\n' % (name, points[0], points[1]))
