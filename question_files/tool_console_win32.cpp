@@ -67,32 +67,29 @@ class Win32StreamSink final : public StreamSink {
   Win32StreamSink(HANDLE handle, bool console) : handle_(handle), console_(console) {}
 
   bool write(std::string_view utf8) override {
-    return console_ ? write_characters(utf16_from_utf8(utf8)) : write_bytes(utf8);
+    if (!console_) {
+      return write_all(utf8, [this](const char* bytes, DWORD size, DWORD* written) {
+        return WriteFile(handle_, bytes, size, written, nullptr) != 0;
+      });
+    }
+    const std::wstring characters = utf16_from_utf8(utf8);
+    return write_all(std::wstring_view(characters),
+                     [this](const wchar_t* text, DWORD size, DWORD* written) {
+                       return WriteConsoleW(handle_, text, size, written, nullptr) != 0;
+                     });
   }
 
  private:
-  bool write_characters(std::wstring_view text) {
+  // Hands the text to `write_some` until all of it is taken; a call that fails or takes nothing
+  // ends it.
+  template <typename Text, typename WriteSome>
+  static bool write_all(Text text, WriteSome write_some) {
     while (!text.empty()) {
       DWORD written = 0;
-      if (WriteConsoleW(handle_, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) ==
-              0 ||
-          written == 0) {
+      if (!write_some(text.data(), static_cast<DWORD>(text.size()), &written) || written == 0) {
         return false;
       }
       text.remove_prefix(written);
-    }
-    return true;
-  }
-
-  bool write_bytes(std::string_view bytes) {
-    while (!bytes.empty()) {
-      DWORD written = 0;
-      if (WriteFile(handle_, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ==
-              0 ||
-          written == 0) {
-        return false;
-      }
-      bytes.remove_prefix(written);
     }
     return true;
   }
