@@ -1,8 +1,11 @@
 // Feeds HTML to the converter of Moodle's texts: raw bytes must never crash it or take long, and
 // give one line with no white space at either end and none doubled. Where gumbo is found, the
 // bytes also pick pieces of HTML (tests/quiz_import/html_pieces.h) into a fragment whose text must
-// be the text gumbo finds, but for a number gumbo cannot count.
+// be the text gumbo finds, but for a number gumbo cannot count and tags whose misnesting gumbo
+// resolves otherwise than HTML.
 
+#include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -37,6 +40,30 @@ bool has_long_number(std::string_view html) {
   return false;
 }
 
+// Whether a fragment opens five elements or more that can stand between a formatting element
+// and a block below it (any but p, br and the elements of raw text). Only then can an end tag
+// such as </a> or </b> across a <p> make gumbo 0.10.1's adoption agency drop a formatting
+// element past its third step, where it puts the block after the text that follows it (see the
+// known differences of tests/quiz_import/html_text_gumbo_test.cpp); such fragments are left out
+// of the comparison. A tag's name runs to a space, '/' or '>', as HTML reads it.
+bool opens_five_elements(std::string_view html) {
+  constexpr std::string_view kNeverBetween[] = {"p",     "br",       "script",   "style",
+                                                "title", "textarea", "plaintext"};
+  int opened = 0;
+  for (std::size_t at = html.find('<'); at != std::string_view::npos; at = html.find('<', at + 1)) {
+    if (at + 1 == html.size() || std::isalpha(static_cast<unsigned char>(html[at + 1])) == 0) {
+      continue;
+    }
+    std::string name(html.substr(at + 1, html.find_first_of("\t\n\f\r />", at + 1) - at - 1));
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (std::find(std::begin(kNeverBetween), std::end(kNeverBetween), name) ==
+        std::end(kNeverBetween)) {
+      ++opened;
+    }
+  }
+  return opened >= 5;
+}
+
 std::string fragment_of_pieces(const std::uint8_t* data, std::size_t size) {
   std::string html;
   for (std::size_t i = 0; i < size; ++i) {
@@ -53,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!is_one_line(quiz::import::text_of_html(bytes))) std::abort();
 #ifdef QUIZ_FUZZ_WITH_GUMBO
   const std::string html = fragment_of_pieces(data, size);
-  if (!has_long_number(html) &&
+  if (!has_long_number(html) && !opens_five_elements(html) &&
       quiz::import::text_of_html(html) != quiz::testing::gumbo_text(html)) {
     std::abort();
   }

@@ -44,6 +44,8 @@ inline const HtmlTextRow kHtmlTexts[] = {
     {"a tag the text ends in is no text", "text <b class='x", "text"},
     {"'>' in a quoted attribute", "<span title=\"a > b\">x</span><a href='>'>y</a>", "xy"},
     {"upper-case tags", "<P>x</P><BR>y<SCRIPT>z</SCRIPT >w", "x yw"},
+    {"tags closed out of order keep the text in order", "<a><i><span><span><span><p>x</a><p>y",
+     "x y"},
     {"script and style are not shown",
      "a<script>if (x < 1) y = '</p>';</script>b<style>p > b "
      "{}</style>c",

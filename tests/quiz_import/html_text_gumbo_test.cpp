@@ -29,6 +29,10 @@ constexpr KnownDifference kKnownDifferences[] = {
     {"a number past 2^32 is past Unicode",
      "gumbo counts a reference's number in 32 bits, so that 2^32 + 0x41 is 'A'; HTML's number has "
      "no such bound"},
+    {"tags closed out of order keep the text in order",
+     "gumbo's adoption agency, ending the <a> across a <p> with four elements between, gives "
+     "the text of that <p> after the text that follows it; HTML keeps the two in the order "
+     "they stand"},
     {"a control character is kept",
      "gumbo replaces a control character of the input with U+FFFD, where HTML keeps it and "
      "only counts it a parse error"},
