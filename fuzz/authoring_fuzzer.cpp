@@ -7,14 +7,17 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <variant>
 
 #include "question_files/repair.h"
 #include "question_files/text_scan.h"
-#include "quiz_import/questions.h"
-#include "quiz_import/sources.h"
+#include "question_formats/text/aiken.h"
+#include "question_formats/text/csv.h"
+#include "quiz_import/run/file_names.h"
+#include "quiz_import/run/questions.h"
 
 namespace {
 
@@ -57,10 +60,11 @@ void check_repair(std::string_view bytes) {
   }
 }
 
-void check_drafts(const std::vector<quiz::import::Draft>& drafts) {
+// Checks each draft that `read` hands to the sink it is given.
+void check_drafts(const std::function<void(const quiz::formats::DraftSink&)>& read) {
   using namespace quiz::import;
   int previous = 0;
-  for (const Draft& draft : drafts) {
+  read([&](const Draft& draft) {
     require(draft.line > previous);
     previous = draft.line;
     const std::variant<Question, Skip> made = make_question(draft);
@@ -77,7 +81,7 @@ void check_drafts(const std::vector<quiz::import::Draft>& drafts) {
         require(file_name_for(question->question, 1, room).name.ends_with(".txt"));
       }
     }
-  }
+  });
 }
 
 }  // namespace
@@ -87,9 +91,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check_repair(bytes);
   const quiz::question_files::DecodedText text = quiz::question_files::decode_text(bytes);
   if (text.refusal != quiz::question_files::DecodeRefusal::none) return 0;
-  using namespace quiz::import;
-  check_drafts(read_table(text.utf8, Delimiter::comma).drafts);
-  check_drafts(read_table(text.utf8, Delimiter::tab).drafts);
-  check_drafts(read_aiken(text.utf8));
+  using namespace quiz::formats;
+  for (const Delimiter delimiter : {Delimiter::comma, Delimiter::tab}) {
+    check_drafts([&](const DraftSink& sink) { read_table(text.utf8, delimiter, sink); });
+  }
+  check_drafts([&](const DraftSink& sink) { read_aiken(text.utf8, sink); });
   return 0;
 }

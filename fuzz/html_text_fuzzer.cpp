@@ -1,7 +1,7 @@
 // Feeds HTML to the converter of Moodle's texts: raw bytes must never crash it or take long, and
 // give one line with no white space at either end and none doubled. Where gumbo is found, the
-// bytes also pick pieces of HTML (tests/quiz_import/html_pieces.h) into a fragment whose text must
-// be the text gumbo finds, but for a number gumbo cannot count and tags whose misnesting gumbo
+// bytes also pick pieces of HTML (tests/question_formats/html_pieces.h) into a fragment whose text
+// must be the text gumbo finds, but for a number gumbo cannot count and tags whose misnesting gumbo
 // resolves otherwise than HTML.
 
 #include <algorithm>
@@ -13,10 +13,10 @@
 #include <string>
 #include <string_view>
 
-#include "quiz_import/html_text.h"
-#include "tests/quiz_import/html_pieces.h"
+#include "question_formats/moodle/html_text.h"
+#include "tests/question_formats/html_pieces.h"
 #ifdef QUIZ_FUZZ_WITH_GUMBO
-#include "tests/quiz_import/html_reference.h"
+#include "tests/question_formats/html_reference.h"
 #endif
 
 namespace {
@@ -29,7 +29,7 @@ bool is_one_line(std::string_view text) {
 
 #ifdef QUIZ_FUZZ_WITH_GUMBO
 // True when a numbered reference has more than seven digits: gumbo counts its number in 32 bits,
-// where HTML's has no bound (see tests/quiz_import/html_text_gumbo_test.cpp).
+// where HTML's has no bound (see tests/question_formats/html_text_gumbo_test.cpp).
 bool has_long_number(std::string_view html) {
   for (std::size_t at = html.find("&#"); at != std::string_view::npos;
        at = html.find("&#", at + 1)) {
@@ -44,8 +44,8 @@ bool has_long_number(std::string_view html) {
 // and a block below it (any but p, br and the elements of raw text). Only then can an end tag
 // such as </a> or </b> across a <p> make gumbo 0.10.1's adoption agency drop a formatting
 // element past its third step, where it puts the block after the text that follows it (see the
-// known differences of tests/quiz_import/html_text_gumbo_test.cpp); such fragments are left out
-// of the comparison. A tag's name runs to a space, '/' or '>', as HTML reads it.
+// known differences of tests/question_formats/html_text_gumbo_test.cpp); such fragments are left
+// out of the comparison. A tag's name runs to a space, '/' or '>', as HTML reads it.
 bool opens_five_elements(std::string_view html) {
   constexpr std::string_view kNeverBetween[] = {"p",     "br",       "script",   "style",
                                                 "title", "textarea", "plaintext"};

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "quiz_import/number_format.h"
+#include "question_formats/workbook/number_formats/number_format.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   double value = 0;

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "quiz_import/zip_archive.h"
+#include "question_formats/readers/zip_archive.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace quiz::import;

@@ -5,6 +5,9 @@
 #include <iostream>
 
 namespace quiz::question_files {
+namespace {
+
+enum class ArgumentKind { operand, end_of_options, help, version, option };
 
 ArgumentKind argument_kind(const std::string& argument, bool after_end_of_options) {
   if (after_end_of_options || argument.size() < 2 || argument[0] != '-') {
@@ -14,6 +17,44 @@ ArgumentKind argument_kind(const std::string& argument, bool after_end_of_option
   if (argument == "-h" || argument == "--help") return ArgumentKind::help;
   if (argument == "--version") return ArgumentKind::version;
   return ArgumentKind::option;
+}
+
+}  // namespace
+
+std::optional<std::string> OptionArgument::value(std::string_view option) {
+  const std::string& argument = text();
+  if (argument.size() > option.size() && argument.starts_with(option) &&
+      argument[option.size()] == '=')
+    return argument.substr(option.size() + 1);
+  if (argument == option && at_ + 1 < arguments_.size()) return arguments_[++at_];
+  return std::nullopt;
+}
+
+Walked walk_arguments(const std::vector<std::string>& arguments,
+                      const std::function<bool(const std::string&)>& operand,
+                      const std::function<bool(OptionArgument&)>& option) {
+  bool options_end = false;
+  for (std::size_t at = 0; at < arguments.size(); ++at) {
+    const std::string& argument = arguments[at];
+    switch (argument_kind(argument, options_end)) {
+      case ArgumentKind::operand:
+        if (!operand(argument)) return {WalkEnd::not_taken, argument};
+        break;
+      case ArgumentKind::end_of_options:
+        options_end = true;
+        break;
+      case ArgumentKind::help:
+        return {WalkEnd::help};
+      case ArgumentKind::version:
+        return {WalkEnd::version};
+      case ArgumentKind::option: {
+        OptionArgument taken(arguments, at);
+        if (!option(taken)) return {WalkEnd::not_taken, argument};
+        break;
+      }
+    }
+  }
+  return {};
 }
 
 int status_after_output(int status, std::string_view program, Language language) {

@@ -1,17 +1,48 @@
 #pragma once
-// What quiz-check and quiz-import agree on at their command line: how an argument is read, how
+// What quiz-check and quiz-import agree on at their command line: how arguments are read, how
 // a path is put together, and what their exit statuses mean.
 
+#include <cstddef>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "question_files/messages.h"
 
 namespace quiz::question_files {
 
-// "-" alone, anything not starting with '-' and everything after "--" is an operand (a path).
-enum class ArgumentKind { operand, end_of_options, help, version, option };
-ArgumentKind argument_kind(const std::string& argument, bool after_end_of_options);
+// An option met while walking the arguments, for the tool to understand.
+class OptionArgument final {
+ public:
+  OptionArgument(const std::vector<std::string>& arguments, std::size_t& at)
+      : arguments_(arguments), at_(at) {}
+
+  const std::string& text() const { return arguments_[at_]; }
+  // The value of `option` when this argument is it: "--into=X", or "--into" followed by the
+  // value, which is then taken from the arguments; nothing otherwise.
+  std::optional<std::string> value(std::string_view option);
+
+ private:
+  const std::vector<std::string>& arguments_;
+  std::size_t& at_;
+};
+
+// How a walk of the arguments ended: at their end, at -h or --help, at --version, or at an
+// argument that the tool did not take (`bad_argument`).
+enum class WalkEnd { all_taken, help, version, not_taken };
+struct Walked {
+  WalkEnd end{WalkEnd::all_taken};
+  std::string bad_argument{};
+};
+
+// Walks the arguments as both tools read them: each operand goes to `operand` and each option to
+// `option`, each of which says whether it took it. "-" alone, anything not starting with '-' and
+// everything after "--" is an operand (a path); -h, --help or --version ends the walk.
+Walked walk_arguments(const std::vector<std::string>& arguments,
+                      const std::function<bool(const std::string&)>& operand,
+                      const std::function<bool(OptionArgument&)>& option);
 
 // The exit statuses of both tools.
 inline constexpr int kExitClean = 0;    // nothing wrong

@@ -9,7 +9,6 @@
 namespace quiz::check {
 namespace {
 
-using question_files::ArgumentKind;
 using question_files::FileRead;
 using question_files::FolderToFix;
 using question_files::HeldFile;
@@ -151,30 +150,37 @@ class PathChecker final {
 
 Arguments parse_arguments(const std::vector<std::string>& arguments) {
   Arguments parsed;
-  bool options_end = false;
   bool dry_run = false;
   std::string needs_fix;  // --dry-run or --no-backup, which go only with --fix
-  for (const std::string& argument : arguments) {
-    const ArgumentKind kind = question_files::argument_kind(argument, options_end);
-    if (kind == ArgumentKind::operand) {
-      parsed.paths.push_back(argument);
-    } else if (kind == ArgumentKind::end_of_options) {
-      options_end = true;
-    } else if (kind == ArgumentKind::help) {
+  const question_files::Walked walked = question_files::walk_arguments(
+      arguments,
+      [&](const std::string& path) {
+        parsed.paths.push_back(path);
+        return true;
+      },
+      [&](question_files::OptionArgument& option) {
+        if (option.text() == "--fix") {
+          parsed.fix = FixMode::fix;
+        } else if (option.text() == "--dry-run") {
+          dry_run = true;
+          needs_fix = option.text();
+        } else if (option.text() == "--no-backup") {
+          parsed.backup = Backup::none;
+          needs_fix = option.text();
+        } else {
+          return false;
+        }
+        return true;
+      });
+  switch (walked.end) {
+    case question_files::WalkEnd::help:
       return {Action::show_help};
-    } else if (kind == ArgumentKind::version) {
+    case question_files::WalkEnd::version:
       return {Action::show_version};
-    } else if (argument == "--fix") {
-      parsed.fix = FixMode::fix;
-    } else if (argument == "--dry-run") {
-      dry_run = true;
-      needs_fix = argument;
-    } else if (argument == "--no-backup") {
-      parsed.backup = Backup::none;
-      needs_fix = argument;
-    } else {
-      return {Action::usage_error, {}, argument};
-    }
+    case question_files::WalkEnd::not_taken:
+      return {Action::usage_error, {}, walked.bad_argument};
+    case question_files::WalkEnd::all_taken:
+      break;
   }
   if (parsed.fix == FixMode::check_only && !needs_fix.empty()) {
     return {Action::usage_error, {}, needs_fix};

@@ -5,6 +5,7 @@
 
 #include "question_files/command_line.h"
 #include "question_files/terminal.h"
+#include "quiz_import/import_arguments.h"
 #include "quiz_import/import_console.h"
 
 namespace {
@@ -68,6 +69,18 @@ class ConsoleWatcher final : public quiz::import::ImportWatcher {
 }  // namespace
 
 namespace quiz::import {
+namespace {
+
+// The format to read the input in: the one its bytes are in whatever it is called (a workbook,
+// which is not text in any format), else the one --from names, else the one its name tells,
+// which the caller has made sure of.
+Format format_to_read(const Arguments& arguments, std::string_view bytes) {
+  if (const std::optional<Format> format = formats::format_of_content(bytes)) return *format;
+  if (arguments.format) return *arguments.format;
+  return *formats::format_of_input(arguments.input, bytes);
+}
+
+}  // namespace
 
 int run_import(const std::vector<std::string>& command_line, const FileServices& files,
                question_files::FileWriter& writer, const std::string& default_folder,
@@ -93,13 +106,13 @@ int run_import(const std::vector<std::string>& command_line, const FileServices&
   quiz::WholeFileSink input;
   const quiz::ReadResult read = files.read_file(quiz::Path{arguments.input}, input);
   const ForeignFile foreign =
-      read == quiz::ReadResult::complete ? foreign_file(input.bytes) : ForeignFile::none;
+      read == quiz::ReadResult::complete ? formats::foreign_file(input.bytes) : ForeignFile::none;
   if (foreign != ForeignFile::none) {
     std::cerr << quiz::import::foreign_file_text(arguments.input, foreign, language);
     return kExitTrouble;
   }
   // Without --from, a name that tells no format is the first thing to say.
-  if (!arguments.format && !format_of_input(arguments.input, input.bytes)) {
+  if (!arguments.format && !formats::format_of_input(arguments.input, input.bytes)) {
     std::cerr << quiz::import::unknown_format_text(arguments.input, language);
     return kExitTrouble;
   }
@@ -107,11 +120,7 @@ int run_import(const std::vector<std::string>& command_line, const FileServices&
     std::cerr << quiz::import::unreadable_input_text(arguments.input, read, language);
     return kExitTrouble;
   }
-  // A workbook is read as one whatever --from says: it is not text in any format.
-  const Format format =
-      is_zip_archive(input.bytes)
-          ? Format::workbook
-          : arguments.format.value_or(*format_of_input(arguments.input, input.bytes));
+  const Format format = format_to_read(arguments, input.bytes);
   if (arguments.sheet && format != Format::workbook) {
     std::cerr << quiz::import::sheet_without_workbook_text(arguments.input, language);
     return kExitTrouble;

@@ -10,4 +10,10 @@ std::string ascii_lowered(std::string_view bytes) {
   return lowered;
 }
 
+std::string_view trimmed(std::string_view bytes) {
+  const std::size_t first = bytes.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return bytes.substr(first, bytes.find_last_not_of(" \t") - first + 1);
+}
+
 }  // namespace quiz

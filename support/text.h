@@ -28,4 +28,7 @@ constexpr char ascii_lower(char c) {
 }
 std::string ascii_lowered(std::string_view bytes);
 
+// `bytes` without the spaces and tabs at either end.
+std::string_view trimmed(std::string_view bytes);
+
 }  // namespace quiz

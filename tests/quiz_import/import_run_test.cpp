@@ -1,4 +1,4 @@
-#include "quiz_import/import_run.h"
+#include "quiz_import/run/import_run.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -15,6 +15,7 @@
 
 #include "question_bank/file_services.h"
 #include "question_files/check_file.h"
+#include "quiz_import/import_arguments.h"
 #include "quiz_import/import_console.h"
 #include "quiz_window/check_answer.h"
 #include "quiz_window/load_question.h"
@@ -23,7 +24,7 @@
 #include "tests/fakes.h"
 #include "tests/process_memory.h"
 #include "tests/question_files/failing_file_writer.h"
-#include "tests/quiz_import/workbook_archives.h"
+#include "tests/question_formats/workbook_archives.h"
 #include "tests/temp_run_directory.h"
 
 namespace quiz::import {
@@ -31,6 +32,9 @@ namespace {
 
 namespace fs = std::filesystem;
 question_files::PosixFileWriter kWriter;
+using formats::SheetChoice;
+using formats::SourceEncoding;
+using formats::xlsx_of;
 using testing::TempFolder;
 
 const PosixFileServices kFiles;
@@ -49,7 +53,7 @@ std::set<std::string> names_in(const std::string& folder) {
 }
 
 std::string fixture(const std::string& name) {
-  return testing::file_bytes(std::string(QUIZ_IMPORT_FIXTURES) + "/" + name);
+  return testing::file_bytes(std::string(QUIZ_FORMAT_FIXTURES) + "/" + name);
 }
 
 std::string gbk(std::string_view utf8) {
@@ -143,19 +147,6 @@ TEST(ParseArguments, ReadsOptionsAndOneFile) {
   EXPECT_EQ(parse_arguments({"--sheet", "期末", "q.xlsx"}).sheet, "期末");
   EXPECT_EQ(parse_arguments({"--sheet=旧 题库", "q.xlsx"}).sheet, "旧 题库");
   EXPECT_EQ(parse_arguments({"--sheet=", "q.xlsx"}).action, Action::usage_error);
-  EXPECT_EQ(format_of_name("a/题库.CSV"), Format::csv);
-  EXPECT_EQ(format_of_name("x.tab"), Format::tsv);
-  EXPECT_EQ(format_of_name("moodle.txt"), Format::aiken);
-  EXPECT_EQ(format_of_name("x.csv/q"), std::nullopt);
-  EXPECT_EQ(format_of_input("Unicode text.TXT", "\xFF\xFEQ\0"), Format::tsv);
-  EXPECT_EQ(format_of_input("moodle.txt", "Q\n"), Format::aiken);
-  EXPECT_EQ(format_of_name("题库.XLSX"), Format::workbook);
-  EXPECT_EQ(format_of_name("export.xml"), Format::moodle_xml);
-  EXPECT_EQ(format_of_input("saved as.csv", "PK\x03\x04\x14\0"), Format::workbook);
-  EXPECT_EQ(foreign_file("PK\x03\x04\x14\0"), ForeignFile::none);
-  EXPECT_EQ(foreign_file("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0"), ForeignFile::old_workbook);
-  EXPECT_EQ(foreign_file("%PDF-1.7\n"), ForeignFile::pdf);
-  EXPECT_EQ(foreign_file("q,a,b,c,d,a\n"), ForeignFile::none);
 }
 
 TEST(ImportQuestions, SpreadsheetCsvInUtf8OrGbkGivesFilesThatCheckClean) {
@@ -166,7 +157,7 @@ TEST(ImportQuestions, SpreadsheetCsvInUtf8OrGbkGivesFilesThatCheckClean) {
     const std::string into = folder.path().string();
     const ImportReport report =
         import_questions(kFiles, kWriter, input, Format::csv, into, Mode::write, Overwrite::no);
-    EXPECT_EQ(report.header_line, 1);
+    EXPECT_EQ(report.input.head.header_line, 1);
     EXPECT_TRUE(report.skipped.empty());
     ASSERT_EQ(report.written.size(), 3u);
     EXPECT_EQ(report.written[1].line, 3);
@@ -205,20 +196,20 @@ TEST(SummaryLine, SaysWhatWasReadAndNamesFormatsImportedAsGeneral) {
     std::string chinese;
   };
   ImportReport csv;
-  csv.encoding = SourceEncoding::gb18030;
+  csv.input.encoding = SourceEncoding::gb18030;
   ImportReport moodle;
   moodle.format = Format::moodle_xml;
   ImportReport workbook;
   workbook.format = Format::workbook;
-  workbook.sheet_name = "题\n库";
+  workbook.input.sheet_name = "题\n库";
   ImportReport unshown = workbook;
-  unshown.unshown_formats = {{164, "[DBNum1]0"}, {7, ""}};
+  unshown.input.unshown_formats = {{164, "[DBNum1]0"}, {7, ""}};
   ImportReport many = workbook;
-  for (int id = 164; id < 171; ++id) many.unshown_formats.push_back({id, "b"});
+  for (int id = 164; id < 171; ++id) many.input.unshown_formats.push_back({id, "b"});
   ImportReport all_hidden = workbook;
-  all_hidden.sheet_choice = SheetChoice::first_hidden;
+  all_hidden.input.sheet_choice = SheetChoice::first_hidden;
   ImportReport titled = csv;
-  titled.title_lines = {1, 3};
+  titled.input.head.title_lines = {1, 3};
   const std::string general = "; number formats imported as General, not as the sheet shows them: ";
   const Row rows[] = {
       {"CSV", csv, "read as GB18030 (GBK)", "按 GB18030 (GBK) 读取"},
@@ -257,8 +248,8 @@ TEST(ImportQuestions, AWorkbookGivesTheQuestionsOfTheSheetTheTeacherSees) {
     const std::string into = folder.path().string();
     const ImportReport report = import_questions(kFiles, kWriter, fixture(name), Format::workbook,
                                                  into, Mode::write, Overwrite::no);
-    EXPECT_EQ(report.title_lines, std::vector<int>{1});
-    EXPECT_EQ(report.header_line, 2);
+    EXPECT_EQ(report.input.head.title_lines, std::vector<int>{1});
+    EXPECT_EQ(report.input.head.header_line, 2);
     ASSERT_EQ(report.written.size(), 1u);
     EXPECT_EQ(testing::file_bytes(report.written[0].path), "1+1=?\r\n1\r\n2\r\n3\r\n4\r\n2\r\n");
     EXPECT_TRUE(
@@ -625,7 +616,8 @@ TEST(ImportQuestions, DryRunWritesNothing) {
 TEST(ImportQuestions, InputThatIsNotTextIsRefusedWhole) {
   const ImportReport report = import_questions(kFiles, kWriter, std::string("a\0,b", 4),
                                                Format::csv, "/nowhere", Mode::write, Overwrite::no);
-  EXPECT_EQ(report.refusal, DecodeRefusal::zero_bytes);
+  EXPECT_EQ(std::get<formats::DecodeRefusal>(report.input.fault),
+            formats::DecodeRefusal::zero_bytes);
   EXPECT_EQ(exit_status(report), 2);
 }
 
@@ -824,7 +816,7 @@ TEST(ImportQuestions, EveryItemIsNamedAndTheSameQuestionMakesOneFile) {
   const ImportReport report =
       import_questions(kFiles, kWriter, "1+1=?,1,2,3,4,5\nQ,a,b,c,d,a\nQ,a,b,c,d,a\n", Format::csv,
                        into, Mode::write, Overwrite::no);
-  EXPECT_FALSE(report.header_line);
+  EXPECT_FALSE(report.input.head.header_line);
   ASSERT_EQ(report.written.size(), 1u);
   ASSERT_EQ(report.skipped.size(), 2u);
   EXPECT_EQ(report.skipped[0].line, 1);
@@ -985,8 +977,9 @@ TEST(ReportLines, TheHintAboutDelimitersIsForTextAlone) {
 TEST(SummaryLine, ShortensALongFormatCode) {
   ImportReport workbook;
   workbook.format = Format::workbook;
-  workbook.sheet_name = "S";
-  workbook.unshown_formats = {{164, std::string(1 << 20, '0')}, {165, "题" + std::string(45, '#')}};
+  workbook.input.sheet_name = "S";
+  workbook.input.unshown_formats = {{164, std::string(1 << 20, '0')},
+                                    {165, "题" + std::string(45, '#')}};
   const std::string line = summary_line(workbook, Mode::write, question_files::Language::english);
   EXPECT_NE(line.find('"' + std::string(40, '0') + "…\""), std::string::npos) << line;
   EXPECT_NE(line.find("\"题" + std::string(39, '#') + "…\""), std::string::npos) << line;
@@ -1084,7 +1077,8 @@ TEST(ImportQuestions, AWorkbookWithAFaultFarDownWritesNothing) {
     const ImportReport report = import_questions(
         kFiles, kWriter, xlsx_of(questions + row.last_row, kQuestionStrings), Format::workbook,
         folder.path().string(), Mode::write, Overwrite::no, &listener);
-    EXPECT_EQ(report.workbook_fault, WorkbookFault::damaged);
+    EXPECT_EQ(std::get<formats::WorkbookFault>(report.input.fault),
+              formats::WorkbookFault::damaged);
     EXPECT_TRUE(names_in(folder.path().string()).empty());
     EXPECT_EQ(listener.told, 0u);
     EXPECT_EQ(exit_status(report), 2);
