@@ -38,18 +38,18 @@ Walked walk_arguments(const std::vector<std::string>& arguments,
     const std::string& argument = arguments[at];
     switch (argument_kind(argument, options_end)) {
       case ArgumentKind::operand:
-        if (!operand(argument)) return {WalkEnd::not_taken, argument};
+        if (!operand(argument)) return {ToolAction::usage_error, argument};
         break;
       case ArgumentKind::end_of_options:
         options_end = true;
         break;
       case ArgumentKind::help:
-        return {WalkEnd::help};
+        return {ToolAction::show_help};
       case ArgumentKind::version:
-        return {WalkEnd::version};
+        return {ToolAction::show_version};
       case ArgumentKind::option: {
         OptionArgument taken(arguments, at);
-        if (!option(taken)) return {WalkEnd::not_taken, argument};
+        if (!option(taken)) return {ToolAction::usage_error, argument};
         break;
       }
     }

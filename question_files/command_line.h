@@ -29,11 +29,13 @@ class OptionArgument final {
   std::size_t& at_;
 };
 
-// How a walk of the arguments ended: at their end, at -h or --help, at --version, or at an
-// argument that the tool did not take (`bad_argument`).
-enum class WalkEnd { all_taken, help, version, not_taken };
+// What a tool is asked to do: its work, or one of the answers every tool gives instead.
+enum class ToolAction { run, show_help, show_version, usage_error };
+
+// How a walk of the arguments ended: at their end (ToolAction::run), at -h or --help, at
+// --version, or at an argument that the tool did not take (`bad_argument`).
 struct Walked {
-  WalkEnd end{WalkEnd::all_taken};
+  ToolAction action{ToolAction::run};
   std::string bad_argument{};
 };
 

@@ -35,7 +35,7 @@ int run_check(const std::vector<std::string>& arguments, const CheckProgram& pro
     case Action::usage_error:
       program.err << usage_error_text(parsed.bad_argument, program.language);
       return question_files::kExitTrouble;
-    case Action::check:
+    case Action::run:
       break;
   }
   ConsoleReporter reporter(program.out, program.language, program.colour);

@@ -172,16 +172,8 @@ Arguments parse_arguments(const std::vector<std::string>& arguments) {
         }
         return true;
       });
-  switch (walked.end) {
-    case question_files::WalkEnd::help:
-      return {Action::show_help};
-    case question_files::WalkEnd::version:
-      return {Action::show_version};
-    case question_files::WalkEnd::not_taken:
-      return {Action::usage_error, {}, walked.bad_argument};
-    case question_files::WalkEnd::all_taken:
-      break;
-  }
+  if (walked.action != question_files::ToolAction::run)
+    return {.action = walked.action, .bad_argument = walked.bad_argument};
   if (parsed.fix == FixMode::check_only && !needs_fix.empty()) {
     return {Action::usage_error, {}, needs_fix};
   }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "question_files/check_file.h"
+#include "question_files/command_line.h"
 #include "question_files/file_writer.h"
 #include "quiz_check/fix_file.h"
 
@@ -17,10 +18,10 @@ using question_files::Finding;
 using question_files::FindingKind;
 using question_files::Severity;
 
-enum class Action { check, show_help, show_version, usage_error };
+using Action = question_files::ToolAction;
 
 struct Arguments {
-  Action action{Action::check};
+  Action action{Action::run};
   std::vector<std::string> paths{};  // empty: the question folder beside the program
   std::string bad_argument{};        // for usage_error: the option that was not understood
   FixMode fix{FixMode::check_only};  // --fix, and --dry-run with it

@@ -3,27 +3,25 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "question_bank/file_services.h"
-#include "question_files/command_line.h"
-#include "question_files/file_writer.h"
 #include "question_files/terminal.h"
+#include "question_files/tool_start_posix.h"
 #include "quiz_check/check_program.h"
 
 int main(int argc, char** argv) {
   using namespace quiz::question_files;
-  const Language language =
-      language_from_locale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
-  const quiz::PosixFileServices files;
-  PosixFileWriter writer;
-  const quiz::check::CheckProgram program{
-      files,
-      writer,
-      language,
-      quiz::check::colour_choice(is_terminal(StandardStream::output), std::getenv("NO_COLOR"),
-                                 std::getenv("TERM")),
-      quiz::question_folder(files.run_directory()).native(),
-      std::cout,
-      std::cerr};
-  const int status = quiz::check::run_check({argv + (argc > 0 ? 1 : 0), argv + argc}, program);
-  return status_after_output(status, "quiz-check", language);
+  return run_posix_tool(
+      argc, argv, "quiz-check",
+      [](const std::vector<std::string>& arguments, Language language,
+         const quiz::PosixFileServices& files, PosixFileWriter& writer) {
+        const quiz::check::CheckProgram program{
+            files,
+            writer,
+            language,
+            quiz::check::colour_choice(is_terminal(StandardStream::output), std::getenv("NO_COLOR"),
+                                       std::getenv("TERM")),
+            quiz::question_folder(files.run_directory()).native(),
+            std::cout,
+            std::cerr};
+        return quiz::check::run_check(arguments, program);
+      });
 }

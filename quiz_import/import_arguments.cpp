@@ -41,16 +41,8 @@ Arguments parse_arguments(const std::vector<std::string>& arguments) {
         return true;
       },
       [&](OptionArgument& option) { return take_option(option, parsed); });
-  switch (walked.end) {
-    case question_files::WalkEnd::help:
-      return {Action::show_help};
-    case question_files::WalkEnd::version:
-      return {Action::show_version};
-    case question_files::WalkEnd::not_taken:
-      return {Action::usage_error, {}, {}, {}, {}, {}, walked.bad_argument};
-    case question_files::WalkEnd::all_taken:
-      break;
-  }
+  if (walked.action != question_files::ToolAction::run)
+    return {.action = walked.action, .bad_argument = walked.bad_argument};
   if (!have_input) return {Action::usage_error};
   return parsed;
 }

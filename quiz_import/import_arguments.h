@@ -5,14 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "question_files/command_line.h"
 #include "quiz_import/run/import_run.h"
 
 namespace quiz::import {
 
-enum class Action { import, show_help, show_version, usage_error };
+using Action = question_files::ToolAction;
 
 struct Arguments {
-  Action action{Action::import};
+  Action action{Action::run};
   std::optional<Format> format{};       // --from; otherwise from the input's name
   std::optional<std::string> folder{};  // --into; otherwise the question folder beside the quiz
   std::optional<std::string> sheet{};   // --sheet; otherwise a workbook's first visible sheet

@@ -99,7 +99,7 @@ int run_import(const std::vector<std::string>& command_line, const FileServices&
     case Action::usage_error:
       std::cerr << quiz::import::usage_error_text(arguments.bad_argument, language);
       return kExitTrouble;
-    case Action::import:
+    case Action::run:
       break;
   }
   const std::string folder = arguments.folder.value_or(default_folder);

@@ -1,7 +1,8 @@
 #pragma once
 // One run of quiz-import from its arguments to its exit status, the same on every system: the
 // entry point of each (main.cpp, main_win32.cpp) gives it the system's file services and writer.
-// It prints to the standard output and error; see sources.h for the flow of an import.
+// It prints to the standard output and error; see question_formats/README.md for the way of an
+// item.
 
 #include <string>
 #include <vector>

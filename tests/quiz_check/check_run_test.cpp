@@ -23,18 +23,14 @@ TEST(ParseArguments, ReadsPathsAndOptions) {
     std::string bad_argument;
   };
   const Row rows[] = {
-      {"nothing", {}, Action::check, {}, ""},
-      {"paths in order", {"文本", "a.txt"}, Action::check, {"文本", "a.txt"}, ""},
+      {"nothing", {}, Action::run, {}, ""},
+      {"paths in order", {"文本", "a.txt"}, Action::run, {"文本", "a.txt"}, ""},
       {"help", {"a.txt", "--help"}, Action::show_help, {}, ""},
       {"short help", {"-h"}, Action::show_help, {}, ""},
       {"version", {"--version"}, Action::show_version, {}, ""},
       {"unknown option", {"a.txt", "--colour"}, Action::usage_error, {}, "--colour"},
-      {"a dash alone is a path", {"-"}, Action::check, {"-"}, ""},
-      {"after -- everything is a path",
-       {"--", "--help", "-x"},
-       Action::check,
-       {"--help", "-x"},
-       ""},
+      {"a dash alone is a path", {"-"}, Action::run, {"-"}, ""},
+      {"after -- everything is a path", {"--", "--help", "-x"}, Action::run, {"--help", "-x"}, ""},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

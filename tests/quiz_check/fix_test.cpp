@@ -200,10 +200,10 @@ TEST(Fix, OptionsOnTheCommandLine) {
     Backup backup;
   };
   const Row rows[] = {
-      {"check only", {"a"}, Action::check, FixMode::check_only, Backup::keep},
-      {"fix", {"--fix", "a"}, Action::check, FixMode::fix, Backup::keep},
-      {"dry run", {"a", "--dry-run", "--fix"}, Action::check, FixMode::dry_run, Backup::keep},
-      {"no backup", {"--fix", "--no-backup"}, Action::check, FixMode::fix, Backup::none},
+      {"check only", {"a"}, Action::run, FixMode::check_only, Backup::keep},
+      {"fix", {"--fix", "a"}, Action::run, FixMode::fix, Backup::keep},
+      {"dry run", {"a", "--dry-run", "--fix"}, Action::run, FixMode::dry_run, Backup::keep},
+      {"no backup", {"--fix", "--no-backup"}, Action::run, FixMode::fix, Backup::none},
       {"dry run alone", {"--dry-run"}, Action::usage_error, FixMode::check_only, Backup::keep},
       {"no backup alone", {"--no-backup"}, Action::usage_error, FixMode::check_only, Backup::keep},
   };

@@ -72,10 +72,10 @@ TEST(ParseArguments, ReadsOptionsAndOneFile) {
     std::string input;
   };
   const Row rows[] = {
-      {"file alone", {"q.csv"}, Action::import, {}, {}, Mode::write, Overwrite::no, "q.csv"},
+      {"file alone", {"q.csv"}, Action::run, {}, {}, Mode::write, Overwrite::no, "q.csv"},
       {"every option",
        {"--from", "tsv", "--into=题", "--dry-run", "--overwrite", "q"},
-       Action::import,
+       Action::run,
        Format::tsv,
        "题",
        Mode::dry_run,
@@ -83,7 +83,7 @@ TEST(ParseArguments, ReadsOptionsAndOneFile) {
        "q"},
       {"--from=aiken",
        {"--from=aiken", "q"},
-       Action::import,
+       Action::run,
        Format::aiken,
        {},
        Mode::write,
@@ -91,7 +91,7 @@ TEST(ParseArguments, ReadsOptionsAndOneFile) {
        "q"},
       {"after --, a file",
        {"--", "--help"},
-       Action::import,
+       Action::run,
        {},
        {},
        Mode::write,
@@ -102,7 +102,7 @@ TEST(ParseArguments, ReadsOptionsAndOneFile) {
       {"two files", {"a", "b"}, Action::usage_error, {}, {}, Mode::write, Overwrite::no, ""},
       {"--from moodle-xml",
        {"--from=moodle-xml", "q"},
-       Action::import,
+       Action::run,
        Format::moodle_xml,
        {},
        Mode::write,
@@ -110,7 +110,7 @@ TEST(ParseArguments, ReadsOptionsAndOneFile) {
        "q"},
       {"--from ods",
        {"--from", "ods", "q"},
-       Action::import,
+       Action::run,
        Format::workbook,
        {},
        Mode::write,
@@ -137,7 +137,7 @@ TEST(ParseArguments, ReadsOptionsAndOneFile) {
     SCOPED_TRACE(row.name);
     const Arguments parsed = parse_arguments(row.arguments);
     EXPECT_EQ(parsed.action, row.action);
-    if (row.action != Action::import) continue;
+    if (row.action != Action::run) continue;
     EXPECT_EQ(parsed.format, row.format);
     EXPECT_EQ(parsed.folder, row.folder);
     EXPECT_EQ(parsed.mode, row.mode);

@@ -1,4 +1,4 @@
-// Made by quiz_import/make_html_entities.py from Python 3.11's html.entities.html5; do not edit.
+// Made by make_html_entities.py, beside it, from Python 3.11's html.entities.html5; do not edit.
 
 #include "question_formats/moodle/html_entities.h"
 

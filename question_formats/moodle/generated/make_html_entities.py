@@ -1,10 +1,9 @@
 #!/usr/bin/python3
-"""Writes quiz_import/html_entities.cpp: HTML's named character references, sorted by name.
+"""Writes html_entities.cpp, beside this script: HTML's named character references, by name.
 
 The list is the one Python keeps (html.entities.html5), which is HTML's own: names with their
-';', and the legacy ones that HTML also reads without it. To make the table again:
-    quiz_import/make_html_entities.py > quiz_import/html_entities.cpp
-    clang-format -i quiz_import/html_entities.cpp
+;', and the legacy ones that HTML also reads without it. To make the table again, in this folder:
+    ./make_html_entities.py > html_entities.cpp && clang-format -i html_entities.cpp
 """
 
 import html.entities
@@ -14,7 +13,7 @@ import sys
 def main():
     references = sorted(html.entities.html5.items())
     out = sys.stdout
-    out.write("// Made by quiz_import/make_html_entities.py from Python %d.%d's html.entities.html5;"
+    out.write("// Made by make_html_entities.py, beside it, from Python %d.%d's html.entities.html5;"
               " do not edit.\n" % sys.version_info[:2])
     out.write('\n#include "question_formats/moodle/html_entities.h"\n\nnamespace quiz::formats {\n\n')
     # constinit has the compiler lay the table out: without it GCC 12 builds it with code run at
