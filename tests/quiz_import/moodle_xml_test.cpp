@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "quiz_import/html_text.h"
+#include "quiz_import/questions.h"
 #include "quiz_import/xml_reader.h"
 #include "tests/process_memory.h"
 #include "tests/temp_folder.h"
@@ -23,8 +25,8 @@ TEST(ReadMoodleXml, ImportsFourAnswerMultipleChoiceAndNamesTheRest) {
   const Draft& salt = read.drafts[0];
   EXPECT_EQ(salt.line, 14);
   EXPECT_EQ(salt.problem, DraftProblem::none);
-  EXPECT_EQ(salt.question, "Which is salt & which is water? Pick salt's formula:");
-  EXPECT_EQ(salt.options, (Options{"H2O", "NaCl", "CO2", "O2"}));
+  EXPECT_EQ(salt.question, "Which is salt & which is water? / Pick salt's formula:");
+  EXPECT_EQ(salt.options, (Options{"H₂O", "NaCl", "CO₂", "O₂"}));
   EXPECT_EQ(salt.answer, "NaCl");
   EXPECT_EQ(read.drafts[1].problem, DraftProblem::other_question_type);
   EXPECT_EQ(read.drafts[1].kind, "truefalse");
@@ -113,6 +115,37 @@ TEST(ReadMoodleXml, HtmlIsTheTextABrowserShows) {
   }
 }
 
+// Hidden text is no text: a question whose text, or whose right answer, the page hides is skipped
+// as one whose field is empty.
+TEST(ReadMoodleXml, AFieldThatThePageHidesIsEmpty) {
+  const std::vector<std::string> answers{"<text>a</text>", "<text>b</text>", "<text>c</text>",
+                                         "<text>d</text>"};
+  std::vector<std::string> hidden_answer = answers;
+  hidden_answer[1] = "<text><![CDATA[<span style='display:none'>b</span>]]></text>";
+  struct Row {
+    const char* name;
+    std::string xml;
+    int empty_field;
+  };
+  const Row rows[] = {
+      {"the question in a closed <details>",
+       multichoice("<text><![CDATA[<details>Pick b</details>]]></text>", answers), 1},
+      {"the question hidden", multichoice("<text><![CDATA[<p hidden>Pick b</p>]]></text>", answers),
+       1},
+      {"the right answer hidden", multichoice("<text>Pick b</text>", hidden_answer), 3},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const MoodleExport read = read_moodle_xml(row.xml);
+    ASSERT_EQ(read.drafts.size(), 1u);
+    const auto made = make_question(read.drafts[0]);
+    const Skip* skip = std::get_if<Skip>(&made);
+    ASSERT_NE(skip, nullptr);
+    EXPECT_EQ(skip->reason, SkipReason::empty_field);
+    EXPECT_EQ(skip->field, row.empty_field);
+  }
+}
+
 TEST(ReadMoodleXml, QuestionsThatShowPicturesOrSoundAreSkipped) {
   const std::string text = "<text>Q</text>";
   const std::string file = "<file name='hello.mp3' path='/' encoding='base64'>SUQz</file>";
@@ -191,8 +224,8 @@ TEST(TextOfHtml, IsOneLineOfText) {
     const char* text;
   };
   const Row rows[] = {
-      {"inline tags join, blocks and breaks part", "<p>H<sub>2</sub>O</p><p>is<br/>water</p>",
-       "H2O is water"},
+      {"inline tags join, blocks part words, breaks part lines",
+       "<p>H<sub>2</sub>O</p><p>is<br/>water</p>", "H₂O is / water"},
       {"entities, named and numbered", "a&lt;b &amp;&nbsp;&#20013;&#x6587; &quot;x&quot;",
        "a<b & 中文 \"x\""},
       {"an unknown entity or a lone ampersand stays, a surrogate is replaced",
