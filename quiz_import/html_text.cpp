@@ -513,6 +513,10 @@ bool closes_across_blocks(std::string_view name, const Element* element) {
          (element && (element->role == Role::formatting || element->role == Role::underline));
 }
 
+bool is_no_break_space(std::string_view text, std::size_t at) {
+  return text.compare(at, 2, "\xC2\xA0") == 0;
+}
+
 // In the text read so far, a line feed ends a line (<br>, or a line of <pre>) and a form feed is
 // the edge of a block; text keeps neither of its own.
 constexpr char kLineBreak = '\n';
@@ -781,24 +785,36 @@ class HtmlReader final {
   void finish(const OpenElement& open) {
     if (!open.own.shows_text() || open.text_from > text_.size()) return;
     if (open.role == Role::superscript || open.role == Role::subscript) {
-      const std::string line = html_line(std::string_view(text_).substr(open.text_from));
-      text_.replace(
-          open.text_from, npos,
-          scripted(line, open.role == Role::superscript ? Script::superscript : Script::subscript));
+      put_scripted(open.text_from,
+                   open.role == Role::superscript ? Script::superscript : Script::subscript);
     }
     if (open.underline) put_blank(open.text_from);
     if (open.block) text_ += kBlockEdge;
   }
 
+  // Writes the text from `from` raised or lowered. A text longer than any exponent or index is
+  // only marked, unread, so that elements nested deep around a long text are closed in linear
+  // time.
+  void put_scripted(std::size_t from, Script script) {
+    constexpr std::size_t kLongestScriptedText = 256;
+    if (text_.size() - from > kLongestScriptedText) {
+      while (text_.size() > from && is_space(text_.back())) text_.pop_back();
+      text_.insert(from, script == Script::superscript ? "^(" : "_(");
+      text_ += ')';
+      return;
+    }
+    text_.replace(from, npos, scripted(html_line(std::string_view(text_).substr(from)), script));
+  }
+
   // Underlined white space is a blank to fill in: a '_' for each space, ordinary or not.
   void put_blank(std::size_t from) {
     std::size_t spaces = 0;
-    for (std::size_t at = from; at < text_.size(); ++at) {
-      if (text_.compare(at, 2, "\xC2\xA0") == 0)
+    for (std::size_t at = from; at < text_.size(); ++at, ++spaces) {
+      if (is_no_break_space(text_, at)) {
         ++at;
-      else if (!is_space(text_[at]))
-        return;
-      ++spaces;
+      } else if (text_[at] != ' ' && text_[at] != '\t') {
+        return;  // text, or the end of a line or block: no blank
+      }
     }
     text_.replace(from, npos, std::string(spaces, '_'));
   }
@@ -917,10 +933,6 @@ class HtmlReader final {
   std::vector<OpenElement> open_{};
   bool shows_media_{};
 };
-
-bool is_no_break_space(std::string_view text, std::size_t at) {
-  return text.compare(at, 2, "\xC2\xA0") == 0;
-}
 
 }  // namespace
 
