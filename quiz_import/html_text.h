@@ -18,10 +18,10 @@
 // On the line, blocks (and inline elements a style makes blocks) part words; the lines of a <br>
 // or a <pre> are parted by " / "; ordered list items start with their number ("1.", "b.",
 // "iv.", as start, reversed, value and type ask) and other items with a bullet ("• "); <sup> and
-// <sub> are written in Unicode's raised and lowered characters or as ^(…) and _(…)
-// (superscripts.h); underlined white space is a blank of one '_' per space, and a run of two or
-// more no-break spaces is kept as it is, a blank too; text-transform changes the case of ASCII
-// letters. Other runs of white space become one space, none at either end.
+// <sub> are written as x², x^n, H_2O, 10^(-3) (superscripts.h); underlined white space is a blank
+// of one '_' per space, and a run of two or more no-break spaces is kept as it is, a blank too;
+// text-transform changes the case of ASCII letters. Other runs of white space become one space,
+// none at either end.
 
 #include <string>
 #include <string_view>

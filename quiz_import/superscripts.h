@@ -1,9 +1,12 @@
 #pragma once
 // Superscripts and subscripts on one line of plain text. A browser raises or lowers the text of
-// <sup> and <sub>; plain text has only the characters Unicode gives that meaning: the digits, + -
-// = ( ) and some lower-case letters (x², 10⁻³, H₂O, xⁿ, aᵢ). Text with any other character is
-// written with the mark that plain mathematics uses and its text in parentheses: x^(q),
-// a_(max), so that what was raised or lowered still reads apart from what follows it.
+// <sup> and <sub>; a line has only characters. Unicode has raised and lowered forms of the digits,
+// signs and some letters, but the quiz's Chinese font (Noto Sans CJK SC, and under Wine the same
+// face standing in for Microsoft YaHei and SimSun) has glyphs only for the raised ¹ ² ³ of
+// Latin-1: the others show as empty boxes in the Windows window. So a superscript of those digits
+// alone is written with them (x², 10³), and every other one with the mark of plain mathematics,
+// as TeX writes it: one character after '^' or '_' (x^n, a_i, H_2O), more in parentheses
+// (10^(-3), a_(max), 2^(n + 1)).
 
 #include <string>
 #include <string_view>
@@ -12,9 +15,8 @@ namespace quiz::import {
 
 enum class Script { superscript, subscript };
 
-// `text` (UTF-8, one line) as raised or lowered text: in Unicode's characters when each of its
-// characters but spaces has one (the spaces are then dropped, as "n + 1" raised is "ⁿ⁺¹"), else
-// as "^(text)" or "_(text)". Empty text stays empty.
+// `text` (UTF-8, one line, no white space at either end) as raised or lowered text. Empty text
+// stays empty.
 std::string scripted(std::string_view text, Script script);
 
 }  // namespace quiz::import

@@ -14,7 +14,7 @@ struct HtmlTextRow {
 
 inline const HtmlTextRow kHtmlTexts[] = {
     {"inline tags join, blocks part words, breaks part lines",
-     "<p>H<sub>2</sub>O</p><p>is<br/>water</p>", "H₂O is / water"},
+     "<p>H<sub>2</sub>O</p><p>is<br/>water</p>", "H_2O is / water"},
     {"named references", "<p>3 &times; 4 = ? It&rsquo;s easy</p> &frac12; 20&deg;C",
      "3 × 4 = ? It’s easy ½ 20°C"},
     {"legacy names without their ';'", "&amp &lt &copy 2024 &ampx &notit; &notin;",

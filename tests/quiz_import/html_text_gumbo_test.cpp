@@ -25,8 +25,7 @@ struct KnownDifference {
 };
 constexpr KnownDifference kKnownDifferences[] = {
     {"inline tags join, blocks part words, breaks part lines",
-     "the line writes a subscript in Unicode's lowered digits (H₂O); the reference takes the text "
-     "of <sub> as it stands"},
+     "the line marks a subscript as H_2O; the reference takes the text of <sub> as it stands"},
     {"noscript before any text is not shown either",
      "gumbo reads a <noscript> in the document's head as a browser with scripts turned off does, "
      "and shows its text"},

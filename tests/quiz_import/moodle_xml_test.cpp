@@ -26,7 +26,7 @@ TEST(ReadMoodleXml, ImportsFourAnswerMultipleChoiceAndNamesTheRest) {
   EXPECT_EQ(salt.line, 14);
   EXPECT_EQ(salt.problem, DraftProblem::none);
   EXPECT_EQ(salt.question, "Which is salt & which is water? / Pick salt's formula:");
-  EXPECT_EQ(salt.options, (Options{"H₂O", "NaCl", "CO₂", "O₂"}));
+  EXPECT_EQ(salt.options, (Options{"H_2O", "NaCl", "CO_2", "O_2"}));
   EXPECT_EQ(salt.answer, "NaCl");
   EXPECT_EQ(read.drafts[1].problem, DraftProblem::other_question_type);
   EXPECT_EQ(read.drafts[1].kind, "truefalse");
@@ -225,7 +225,7 @@ TEST(TextOfHtml, IsOneLineOfText) {
   };
   const Row rows[] = {
       {"inline tags join, blocks part words, breaks part lines",
-       "<p>H<sub>2</sub>O</p><p>is<br/>water</p>", "H₂O is / water"},
+       "<p>H<sub>2</sub>O</p><p>is<br/>water</p>", "H_2O is / water"},
       {"entities, named and numbered", "a&lt;b &amp;&nbsp;&#20013;&#x6587; &quot;x&quot;",
        "a<b & 中文 \"x\""},
       {"an unknown entity or a lone ampersand stays, a surrogate is replaced",

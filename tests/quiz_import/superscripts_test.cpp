@@ -5,28 +5,20 @@
 namespace quiz::import {
 namespace {
 
-TEST(Scripted, UsesUnicodesCharactersWhereEachHasOneElseMarksTheText) {
+TEST(Scripted, RaisesTheDigitsEveryFontDrawsAndMarksTheRest) {
   struct Row {
     const char* text;
     Script script;
     const char* written;
   };
   const Row rows[] = {
-      {"2", Script::superscript, "²"},
-      {"-3", Script::superscript, "⁻³"},
-      {"−1", Script::superscript, "⁻¹"},  // a minus sign, U+2212
-      {"n + 1", Script::superscript, "ⁿ⁺¹"},
-      {"(x=0)", Script::superscript, "⁽ˣ⁼⁰⁾"},
-      {"2", Script::subscript, "₂"},
-      {"i", Script::subscript, "ᵢ"},
-      {"max", Script::subscript, "ₘₐₓ"},
+      {"2", Script::superscript, "²"},      {"1 2 3", Script::superscript, "¹²³"},
       {"2³", Script::superscript, "²³"},  // a superscript inside another
-      {"q", Script::superscript, "^(q)"},
-      {"b", Script::subscript, "_(b)"},
-      {"X", Script::superscript, "^(X)"},
-      {"2y", Script::subscript, "_(2y)"},
-      {"½", Script::superscript, "^(½)"},
-      {"", Script::superscript, ""},
+      {"n", Script::superscript, "^n"},     {"中", Script::superscript, "^中"},
+      {"-3", Script::superscript, "^(-3)"}, {"n + 1", Script::superscript, "^(n + 1)"},
+      {"4", Script::superscript, "^4"},     {"2", Script::subscript, "_2"},
+      {"i", Script::subscript, "_i"},       {"max", Script::subscript, "_(max)"},
+      {"", Script::superscript, ""},        {"", Script::subscript, ""},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.text);
