@@ -602,30 +602,39 @@ class HtmlReader final {
     if (element) read_content(*element);
   }
 
-  // The element a start tag opens, with what it shows of its content.
+  // The element a start tag opens, with what it shows of itself and of its content.
   OpenElement opened(const Tag& tag, const Element* element) {
     OpenElement open{tag.name, element, element ? element->role : Role::none,
                      element && element->block};
-    const Shown outer = open_.empty() ? Shown{} : shown_inside(open_.back(), tag.name);
-    open.own = outer;
+    open.own = open_.empty() ? Shown{} : shown_inside(open_.back(), tag.name);
+    apply_style(tag, open);
+    open.content = open.own;
+    give_content(tag, open);
+    open.text_from = text_.size();
+    return open;
+  }
+
+  // What the element's style, its hidden attribute and, for a <dialog>, its being closed change.
+  static void apply_style(const Tag& tag, OpenElement& open) {
     const InlineStyle style = read_inline_style(value_of(tag, "style"));
     std::optional<Display> display = style.display;
-    const bool closed = !tag.attribute("open");
-    if (!display && (tag.attribute("hidden") || (open.role == Role::dialog && closed))) {
-      display = Display::none;
-    }
+    const bool closed_dialog = open.role == Role::dialog && !tag.attribute("open");
+    if (!display && (tag.attribute("hidden") || closed_dialog)) display = Display::none;
     if (display == Display::none) open.own.none = true;
     if (display && display != Display::none) open.block = display == Display::block;
     if (style.visibility) open.own.invisible = style.visibility == Visibility::hidden;
     if (style.text_transform) open.own.transform = *style.text_transform;
     open.underline = open.role == Role::underline || style.underline;
-    open.content = open.own;
+  }
+
+  // What the element's role changes in what it shows of its content.
+  void give_content(const Tag& tag, OpenElement& open) const {
     switch (open.role) {
       case Role::hides_content:
         open.content.none = true;
         break;
       case Role::details:
-        open.content.none = open.content.none || closed;
+        open.content.none = open.content.none || !tag.attribute("open");
         break;
       case Role::select:
         open.content.outside_option = true;
@@ -644,8 +653,6 @@ class HtmlReader final {
       default:
         break;
     }
-    open.text_from = text_.size();
-    return open;
   }
 
   // What `parent` gives an element named `name` that opens in it: a closed <details> shows its
