@@ -146,6 +146,22 @@ TEST(ReadMoodleXml, AFieldThatThePageHidesIsEmpty) {
   }
 }
 
+// The characters the line writes for blanks, lists, lines and exponents make files that the quiz
+// reads: each question is made, which checks its file as quiz-check does.
+TEST(ReadMoodleXml, BlanksListsLinesAndExponentsMakeQuestionFiles) {
+  const MoodleExport read = read_moodle_xml(multichoice(
+      "<text><![CDATA[<p>中国的首都是<u>&nbsp;&nbsp;&nbsp;</u>（&nbsp;&nbsp;）x<sup>2</sup>"
+      "<br>H<sub>2</sub>O</p><ol><li>a</li></ol><ul><li>b</li></ul>]]></text>",
+      {"<text><![CDATA[10<sup>-3</sup>]]></text>", "<text><![CDATA[<pre>a\nb</pre>]]></text>",
+       "<text><![CDATA[<ol type='i' start='4'><li>c</li></ol>]]></text>",
+       "<text><![CDATA[a&nbsp;&nbsp;b]]></text>"}));
+  ASSERT_EQ(read.drafts.size(), 1u);
+  EXPECT_EQ(read.drafts[0].question, "中国的首都是___（\u00A0\u00A0）x² / H_2O 1. a • b");
+  EXPECT_EQ(read.drafts[0].options, (Options{"10^(-3)", "a / b", "iv. c", "a\u00A0\u00A0b"}));
+  const auto made = make_question(read.drafts[0]);
+  EXPECT_TRUE(std::holds_alternative<Question>(made));
+}
+
 TEST(ReadMoodleXml, QuestionsThatShowPicturesOrSoundAreSkipped) {
   const std::string text = "<text>Q</text>";
   const std::string file = "<file name='hello.mp3' path='/' encoding='base64'>SUQz</file>";
