@@ -964,7 +964,7 @@ std::string html_line(std::string_view text) {
     if (line.empty() || at == text.size()) continue;
     if (line_end && !block_edge) {
       line += " / ";
-    } else if (no_break_spaces >= 2) {
+    } else if (no_break_spaces >= 2 && !block_edge) {
       for (; no_break_spaces > 0; --no_break_spaces) line += "\xC2\xA0";
     } else {
       line += ' ';

@@ -19,9 +19,10 @@
 // or a <pre> are parted by " / "; ordered list items start with their number ("1.", "b.",
 // "iv.", as start, reversed, value and type ask) and other items with a bullet ("• "); <sup> and
 // <sub> are written as x², x^n, H_2O, 10^(-3) (superscripts.h); underlined white space is a blank
-// of one '_' per space, and a run of two or more no-break spaces is kept as it is, a blank too;
-// text-transform changes the case of ASCII letters. Other runs of white space become one space,
-// none at either end.
+// of one '_' per space, and a run of two or more no-break spaces within a block is kept as it
+// is, a blank too; text-transform changes the case of ASCII letters. Other runs of white space
+// become one space, none at either end; where a block starts or ends, lines are not parted (a
+// <br> at the end of a paragraph adds nothing).
 
 #include <string>
 #include <string_view>
