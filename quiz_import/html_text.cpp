@@ -441,10 +441,11 @@ Tag read_tag(std::string_view html, std::size_t from) {
 }
 
 // How many items a list that starts at `from` holds, for a reversed list that counts down to 1:
-// the <li> tags before its </ol>, those of lists inside it aside. A list longer than a question
-// has is not counted to its end, so that a page of lists is read in linear time.
+// the <li> tags before its </ol>, those of lists inside it aside. Only its first 256 tags are
+// looked at, a hundred items or so, more than a question's list has: a page of reversed lists
+// (70,000 in 1 MiB) is then read in half a second, where 1,000 tags took three.
 long long items_of_list(std::string_view html, std::size_t from) {
-  constexpr int kMostTagsCounted = 1000;
+  constexpr int kMostTagsCounted = 256;
   long long items = 0;
   int depth = 0;
   std::size_t at = html.find('<', from);
