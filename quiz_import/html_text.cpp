@@ -70,8 +70,9 @@ struct Element {
   Role role{Role::none};
 };
 
-// The elements whose tags do more than mark up inline text, sorted by name. <math> and <svg> are
-// media as a formula or a drawing is no text: their words in a line would not say what they show.
+// The elements whose tags do more than mark up inline text, and the formatting elements, whose
+// end tags HTML reads in a way of their own; sorted by name. <math> and <svg> are media as a
+// formula or a drawing is no text: their words in a line would not say what they show.
 constexpr Element kElements[] = {
     {"a", false, false, Content::markup, Role::formatting},
     {"address", true},
@@ -258,6 +259,18 @@ std::size_t put_reference(std::string_view rest, std::string& text) {
   return 1;
 }
 
+// An attribute's value with its character references decoded.
+std::string decoded(std::string_view value) {
+  std::string text;
+  for (std::size_t at = 0; at < value.size();) {
+    const std::size_t next = value.find('&', at);
+    text.append(value.substr(at, next - at));
+    if (next == npos) break;
+    at = next + put_reference(value.substr(next), text);
+  }
+  return text;
+}
+
 // True when `html` at `at` is "</" and `name` (in any letter case) and then what ends a tag's
 // name: the end tag that closes an element of raw text.
 bool is_end_tag_of(std::string_view html, std::size_t at, std::string_view name) {
@@ -373,7 +386,8 @@ Tag read_tag(std::string_view html, std::size_t from) {
   Attribute attribute;
   const auto keep = [&] {
     if (state != State::between && state != State::before_value) {
-      tag.keep(std::exchange(attribute, {}));
+      attribute.value = decoded(attribute.value);
+      tag.keep(std::move(attribute));
     }
     attribute = {};
   };
@@ -419,7 +433,6 @@ Tag read_tag(std::string_view html, std::size_t from) {
         break;
       case State::quoted:
         if (c == quote) {
-          state = State::unquoted;  // kept as a value that has ended
           keep();
           state = State::between;
         } else {

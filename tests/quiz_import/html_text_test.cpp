@@ -23,9 +23,9 @@ std::string repeated(std::string_view piece, int times) {
   return text;
 }
 
-// Markup nested past the depth a browser builds, and texts longer than an exponent, keep what
-// hides or marks them.
-TEST(TextOfHtml, KeepsHiddenAndRaisedTextPastTheDeepestNesting) {
+// Elements nest and end as HTML's tree builder has them, also past the depth a browser builds,
+// and their attributes are read with their references; a text longer than an exponent is marked.
+TEST(TextOfHtml, NestsElementsAndReadsAttributesAsHtmlDoes) {
   const std::string long_text = repeated("ab ", 100);
   // 256 lists and their items fill the 512 elements; the next 344 items are the deepest list's.
   std::string items_past_the_deepest = repeated("1. ", 256);
@@ -46,6 +46,8 @@ TEST(TextOfHtml, KeepsHiddenAndRaisedTextPastTheDeepestNesting) {
        "x^(" + long_text.substr(0, long_text.size() - 1) + ")"},
       {"an end tag closes what is open inside", "<div hidden><span>a</div>b", "b"},
       {"a stray end tag of an inline element is dropped", "<b>a</i>b</b>", "ab"},
+      {"references in attributes",
+       "<ol start='&#51;'><li>a</li></ol><b style='display&#58;none'>b</b>", "3. a"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
