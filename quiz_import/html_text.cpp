@@ -516,6 +516,7 @@ bool is_one_of(std::string_view name, std::initializer_list<std::string_view> na
 // not close them.
 bool is_special(std::string_view name, const Element* element) {
   return element && element->role != Role::formatting && element->role != Role::underline &&
+         element->role != Role::option && name != "optgroup" &&
          (element->block || element->content != Content::markup ||
           is_one_of(name, {"select", "template", "object", "button", "applet", "marquee"}));
 }
@@ -602,6 +603,10 @@ class HtmlReader final {
     const Element* element = element_named(tag.name);
     if (element) shows_media_ = shows_media_ || element->media;
     if (is_table_part(tag.name) && !is_open("table")) return;  // HTML drops it
+    if (is_one_of(tag.name, {"select", "input", "textarea"}) && is_open("select")) {
+      close_open("select", {});
+      if (tag.name == "select") return;  // a <select> in a <select> only closes it
+    }
     close_implied_by(tag.name, element);
     if (element && element->role == Role::line_break) return break_line();
     OpenElement open = opened(tag, element);
@@ -774,6 +779,7 @@ class HtmlReader final {
         }
         return close_to(depth - 1);
       }
+      if (open.name == "template") break;  // what is outside a template is closed outside it
       if (is_special(open) && !closes_across_blocks(tag.name, element)) break;
     }
     // An end tag with no element to close is dropped, but for </p>, which HTML reads as an empty
