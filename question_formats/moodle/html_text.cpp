@@ -3,9 +3,16 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "question_formats/moodle/html_entities.h"
+#include "question_formats/moodle/html_styles.h"
+#include "question_formats/moodle/list_markers.h"
+#include "question_formats/moodle/superscripts.h"
 #include "support/gb18030.h"
 
 namespace quiz::formats {
@@ -13,7 +20,6 @@ namespace {
 
 constexpr std::size_t npos = std::string_view::npos;
 constexpr char32_t kReplacement = 0xFFFD;
-constexpr char32_t kNoBreakSpace = 0xA0;
 
 bool is_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -35,35 +41,69 @@ enum class Content {
   plain_text,        // everything after it is shown as it stands
 };
 
+// What an element does to the text in it, besides parting words as a block.
+enum class Role {
+  none,
+  void_element,    // has no content and no end tag (<br>, <img>, <input>)
+  formatting,      // an end tag closes it across blocks, as HTML's adoption agency does
+  hides_content,   // its content is never shown: not laid out, or the fallback of a drawing
+  details,         // shows its first <summary> alone unless it is open
+  dialog,          // shown only when open
+  select,          // shows its options and nothing else of its content
+  option,          // an option of a <select>, a line of its own
+  ordered_list,    // numbers its items
+  unordered_list,  // marks its items with a bullet
+  list_item,       // an item of a list, after its number or bullet
+  preformatted,    // keeps its line breaks
+  superscript,     // raised text
+  subscript,       // lowered text
+  underline,       // underlined: a blank when it holds white space alone
+  paragraph,       // ended by the start of a block, as HTML ends an open <p>
+  line_break,      // ends a line
+};
+
 struct Element {
   std::string_view name{};
   bool block{};  // starts and ends a line, parting the words around it
   bool media{};  // shows a picture, sound or video, which a question file cannot hold
   Content content{Content::markup};
+  Role role{Role::none};
 };
 
-// The elements whose tags do more than mark up inline text, sorted by name. <math> and <svg> are
-// media as a formula or a drawing is no text: their words in a line would not say what they show.
+// The elements whose tags do more than mark up inline text, and the formatting elements, whose
+// end tags HTML reads in a way of their own; sorted by name. <math> and <svg> are media as a
+// formula or a drawing is no text: their words in a line would not say what they show.
 constexpr Element kElements[] = {
+    {"a", false, false, Content::markup, Role::formatting},
     {"address", true},
+    {"area", false, false, Content::markup, Role::void_element},
     {"article", true},
     {"aside", true},
     {"audio", false, true},
+    {"b", false, false, Content::markup, Role::formatting},
+    {"base", false, false, Content::markup, Role::void_element},
+    {"big", false, false, Content::markup, Role::formatting},
     {"blockquote", true},
-    {"br", true},
+    {"br", true, false, Content::markup, Role::line_break},
+    {"canvas", false, false, Content::markup, Role::hides_content},
     {"caption", true},
     {"center", true},
+    {"code", false, false, Content::markup, Role::formatting},
+    {"col", false, false, Content::markup, Role::void_element},
+    {"datalist", false, false, Content::markup, Role::hides_content},
     {"dd", true},
-    {"details", true},
-    {"dialog", true},
-    {"dir", true},
+    {"details", true, false, Content::markup, Role::details},
+    {"dialog", true, false, Content::markup, Role::dialog},
+    {"dir", true, false, Content::markup, Role::unordered_list},
     {"div", true},
     {"dl", true},
     {"dt", true},
-    {"embed", false, true},
+    {"em", false, false, Content::markup, Role::formatting},
+    {"embed", false, true, Content::markup, Role::void_element},
     {"fieldset", true},
     {"figcaption", true},
     {"figure", true},
+    {"font", false, false, Content::markup, Role::formatting},
     {"footer", true},
     {"form", true},
     {"h1", true},
@@ -74,43 +114,70 @@ constexpr Element kElements[] = {
     {"h6", true},
     {"header", true},
     {"hgroup", true},
-    {"hr", true},
+    {"hr", true, false, Content::markup, Role::void_element},
+    {"i", false, false, Content::markup, Role::formatting},
     {"iframe", false, true, Content::hidden_raw_text},
-    {"image", false, true},  // HTML reads it as <img>
-    {"img", false, true},
+    {"image", false, true, Content::markup, Role::void_element},  // HTML reads it as <img>
+    {"img", false, true, Content::markup, Role::void_element},
+    {"input", false, false, Content::markup, Role::void_element},
+    {"ins", false, false, Content::markup, Role::underline},
+    {"keygen", false, false, Content::markup, Role::void_element},
     {"legend", true},
-    {"li", true},
-    {"listing", true},
+    {"li", true, false, Content::markup, Role::list_item},
+    {"link", false, false, Content::markup, Role::void_element},
+    {"listing", true, false, Content::markup, Role::preformatted},
     {"main", true},
     {"math", false, true},
-    {"menu", true},
+    {"menu", true, false, Content::markup, Role::unordered_list},
+    {"meta", false, false, Content::markup, Role::void_element},
+    {"meter", false, false, Content::markup, Role::hides_content},
     {"nav", true},
+    {"nobr", false, false, Content::markup, Role::formatting},
     {"noembed", false, false, Content::hidden_raw_text},
     {"noframes", false, false, Content::hidden_raw_text},
     {"noscript", false, false,
      Content::hidden_raw_text},  // as a browser that runs scripts reads it
     {"object", false, true},
-    {"ol", true},
-    {"p", true},
+    {"ol", true, false, Content::markup, Role::ordered_list},
+    {"optgroup", true},
+    {"option", true, false, Content::markup, Role::option},
+    {"p", true, false, Content::markup, Role::paragraph},
+    {"param", false, false, Content::markup, Role::void_element},
     {"picture", false, true},
     {"plaintext", true, false, Content::plain_text},
-    {"pre", true},
+    {"pre", true, false, Content::markup, Role::preformatted},
+    {"progress", false, false, Content::markup, Role::hides_content},
+    {"rp", false, false, Content::markup, Role::hides_content},
+    {"s", false, false, Content::markup, Role::formatting},
     {"script", false, false, Content::script},
+    {"search", true},
     {"section", true},
+    {"select", false, false, Content::markup, Role::select},
+    {"small", false, false, Content::markup, Role::formatting},
+    {"source", false, false, Content::markup, Role::void_element},
+    {"strike", false, false, Content::markup, Role::formatting},
+    {"strong", false, false, Content::markup, Role::formatting},
     {"style", false, false, Content::hidden_raw_text},
+    {"sub", false, false, Content::markup, Role::subscript},
     {"summary", true},
+    {"sup", false, false, Content::markup, Role::superscript},
     {"svg", false, true},
     {"table", true},
     {"tbody", true},
     {"td", true},
+    {"template", false, false, Content::markup, Role::hides_content},
     {"textarea", false, false, Content::escapable_text},
     {"tfoot", true},
     {"th", true},
     {"thead", true},
     {"title", false, false, Content::hidden_escapable},
     {"tr", true},
-    {"ul", true},
+    {"track", false, false, Content::markup, Role::void_element},
+    {"tt", false, false, Content::markup, Role::formatting},
+    {"u", false, false, Content::markup, Role::underline},
+    {"ul", true, false, Content::markup, Role::unordered_list},
     {"video", false, true},
+    {"wbr", false, false, Content::markup, Role::void_element},
     {"xmp", true, false, Content::raw_text},
 };
 constexpr std::size_t kLongestElementName = 10;
@@ -140,10 +207,7 @@ char32_t numbered_character(std::uint32_t number) {
   return number;
 }
 
-// A no-break space is shown as a space, and becomes one here, so that it joins the spaces around
-// it as every other space does.
 void put(std::string& text, char32_t c) {
-  if (c == kNoBreakSpace) c = ' ';
   char utf8[4];
   text.append(utf8, gb18030::put_utf8(c, utf8));
 }
@@ -193,6 +257,18 @@ std::size_t put_reference(std::string_view rest, std::string& text) {
   }
   text += '&';
   return 1;
+}
+
+// An attribute's value with its character references decoded.
+std::string decoded(std::string_view value) {
+  std::string text;
+  for (std::size_t at = 0; at < value.size();) {
+    const std::size_t next = value.find('&', at);
+    text.append(value.substr(at, next - at));
+    if (next == npos) break;
+    at = next + put_reference(value.substr(next), text);
+  }
+  return text;
 }
 
 // True when `html` at `at` is "</" and `name` (in any letter case) and then what ends a tag's
@@ -269,9 +345,31 @@ std::size_t raw_text_end(std::string_view html, std::size_t from, std::string_vi
   return html.size();
 }
 
+// The attributes that change what an element shows; HTML keeps the first of a name written twice.
+struct Attribute {
+  std::string name{};  // in lower case
+  std::string value{};
+};
+constexpr std::string_view kAttributesRead[] = {"hidden", "open", "reversed", "start",
+                                                "style",  "type", "value"};
+
 struct Tag {
   std::string name{};  // in lower case, cut after the longest name of kElements
   std::size_t end{};   // just past its '>', or npos when the text ends inside it
+  std::vector<Attribute> attributes{};
+
+  const std::string* attribute(std::string_view wanted) const {
+    for (const Attribute& attribute : attributes) {
+      if (attribute.name == wanted) return &attribute.value;
+    }
+    return nullptr;
+  }
+  // Keeps an attribute that kAttributesRead names, unless one of its name came before.
+  void keep(Attribute&& attribute) {
+    const bool read = std::find(std::begin(kAttributesRead), std::end(kAttributesRead),
+                                attribute.name) != std::end(kAttributesRead);
+    if (read && !this->attribute(attribute.name)) attributes.push_back(std::move(attribute));
+  }
 };
 
 // Reads the tag whose name starts at `from`: its name, then its attributes as HTML reads them, so
@@ -285,25 +383,44 @@ Tag read_tag(std::string_view html, std::size_t from) {
   enum class State { between, name, after_name, before_value, quoted, unquoted };
   State state = State::between;
   char quote = 0;
+  Attribute attribute;
+  const auto keep = [&] {
+    if (state != State::between && state != State::before_value) {
+      attribute.value = decoded(attribute.value);
+      tag.keep(std::move(attribute));
+    }
+    attribute = {};
+  };
   for (; at < html.size(); ++at) {
     const char c = html[at];
     if (c == '>' && state != State::quoted) {
+      keep();
       tag.end = at + 1;
       return tag;
     }
     switch (state) {
       case State::between:
-        if (!is_space(c) && c != '/') state = State::name;
+        if (!is_space(c) && c != '/') {
+          state = State::name;
+          attribute.name += lowered(c);
+        }
         break;
       case State::name:
         if (c == '=') state = State::before_value;
-        if (c == '/') state = State::between;
+        if (c == '/') {
+          keep();
+          state = State::between;
+        }
         if (is_space(c)) state = State::after_name;
+        if (c != '=' && c != '/' && !is_space(c)) attribute.name += lowered(c);
         break;
       case State::after_name:
         if (c == '=') state = State::before_value;
-        if (c == '/') state = State::between;
-        if (c != '=' && c != '/' && !is_space(c)) state = State::name;
+        if (c == '/' || (c != '=' && !is_space(c))) {
+          keep();
+          state = State::between;
+          --at;  // read again as the start of the next attribute
+        }
         break;
       case State::before_value:
         if (c == '"' || c == '\'') {
@@ -311,19 +428,114 @@ Tag read_tag(std::string_view html, std::size_t from) {
           state = State::quoted;
         } else if (!is_space(c)) {
           state = State::unquoted;
+          attribute.value += c;
         }
         break;
       case State::quoted:
-        if (c == quote) state = State::between;
+        if (c == quote) {
+          keep();
+          state = State::between;
+        } else {
+          attribute.value += c;
+        }
         break;
       case State::unquoted:
-        if (is_space(c)) state = State::between;
+        if (is_space(c)) {
+          keep();
+          state = State::between;
+        } else {
+          attribute.value += c;
+        }
         break;
     }
   }
   tag.end = npos;
   return tag;
 }
+
+// How many items a list that starts at `from` holds, for a reversed list that counts down to 1:
+// the <li> tags before its </ol>, those of lists inside it aside. Only its first 256 tags are
+// looked at, a hundred items or so, more than a question's list has: a page of reversed lists
+// (70,000 in 1 MiB) is then read in half a second, where 1,000 tags took three.
+long long items_of_list(std::string_view html, std::size_t from) {
+  constexpr int kMostTagsCounted = 256;
+  long long items = 0;
+  int depth = 0;
+  std::size_t at = html.find('<', from);
+  for (int tags = 0; at != npos && tags < kMostTagsCounted; at = html.find('<', at + 1), ++tags) {
+    const bool closing = html.substr(at + 1, 1) == "/";
+    std::string name;
+    for (std::size_t i = at + (closing ? 2 : 1); i < html.size() && is_alpha(html[i]); ++i) {
+      if (name.size() > 4) break;
+      name += lowered(html[i]);
+    }
+    const bool is_list = name == "ol" || name == "ul" || name == "menu" || name == "dir";
+    if (is_list && closing && depth-- == 0) break;
+    if (is_list && !closing) ++depth;
+    if (name == "li" && !closing && depth == 0) ++items;
+  }
+  return items;
+}
+
+// What an open element gives the text inside it.
+struct Shown {
+  bool none{};       // not laid out: nothing inside shows, whatever its style
+  bool invisible{};  // visibility: hidden, which an element inside may undo
+  bool outside_option{};
+  bool preformatted{};
+  TextTransform transform{TextTransform::none};
+
+  bool shows_text() const { return !none && !invisible && !outside_option; }
+};
+
+struct OpenElement {
+  std::string name{};
+  const Element* element{};  // nullptr for the elements that kElements leaves out
+  Role role{Role::none};
+  bool block{};
+  bool underline{};
+  Shown own{};              // as the element itself is shown
+  Shown content{};          // what it gives its content
+  std::size_t text_from{};  // where its text starts
+  // A list's numbering and the number of its next item.
+  ListNumbering numbering{ListNumbering::bullet};
+  long long next_number{1};
+  long long step{1};
+  bool summary_shown{};  // a closed <details> has shown its first <summary>
+};
+
+// Chromium builds its tree of elements no deeper than this; deeper elements stand beside the
+// last, which bounds the work of each end tag here.
+constexpr std::size_t kDeepestElement = 512;
+
+bool is_one_of(std::string_view name, std::initializer_list<std::string_view> names) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// The elements HTML calls special: an end tag of an element neither special nor formatting does
+// not close them.
+bool is_special(std::string_view name, const Element* element) {
+  return element && element->role != Role::formatting && element->role != Role::underline &&
+         element->role != Role::option && name != "optgroup" &&
+         (element->block || element->content != Content::markup ||
+          is_one_of(name, {"select", "template", "object", "button", "applet", "marquee"}));
+}
+bool is_special(const OpenElement& open) { return is_special(open.name, open.element); }
+
+// Whether the end tag of `name` closes it across special elements that are open inside it.
+bool closes_across_blocks(std::string_view name, const Element* element) {
+  return is_special(name, element) ||
+         (element && (element->role == Role::formatting || element->role == Role::underline));
+}
+
+bool is_no_break_space(std::string_view text, std::size_t at) {
+  return text.compare(at, 2, "\xC2\xA0") == 0;
+}
+
+// In the text read so far, a line feed ends a line (<br>, or a line of <pre>) and a form feed is
+// the edge of a block; text keeps neither of its own.
+constexpr char kLineBreak = '\n';
+constexpr char kBlockEdge = '\f';
 
 // Reads a fragment of HTML as HTML's tokenizer does, keeping the text a browser shows.
 class HtmlReader final {
@@ -346,18 +558,21 @@ class HtmlReader final {
   HtmlText read() {
     while (at_ < html_.size()) {
       const std::size_t next = html_.find_first_of(std::string_view("<&\0", 3), at_);
-      text_.append(html_.substr(at_, next - at_));
+      add_text(html_.substr(at_, next - at_));
       if (next == npos) break;
       at_ = next;
       if (html_[at_] == '&') {
-        at_ += put_reference(html_.substr(at_), text_);
+        std::string character;
+        at_ += put_reference(html_.substr(at_), character);
+        add_text(character);
       } else if (html_[at_] == '\0') {
         ++at_;  // a browser drops it from the text
       } else {
         read_markup();
       }
     }
-    return {one_line(text_), shows_media_};
+    while (!open_.empty()) close_top();
+    return {html_line(text_), shows_media_};
   }
 
  private:
@@ -373,7 +588,7 @@ class HtmlReader final {
     } else if (rest.starts_with("<!") || rest.starts_with("<?")) {
       at_ = past('>', at_ + 1);  // a document type, or what HTML reads as a comment
     } else {
-      text_ += '<';  // what follows is text too: a space, a digit, the end
+      add_text("<");  // what follows is text too: a space, a digit, the end
       ++at_;
     }
   }
@@ -386,17 +601,274 @@ class HtmlReader final {
     }
     at_ = tag.end;
     const Element* element = element_named(tag.name);
+    if (element) shows_media_ = shows_media_ || element->media;
+    if (is_table_part(tag.name) && !is_open("table")) return;  // HTML drops it
+    if (is_one_of(tag.name, {"select", "input", "textarea"}) && is_open("select")) {
+      close_open("select", {});
+      if (tag.name == "select") return;  // a <select> in a <select> only closes it
+    }
+    close_implied_by(tag.name, element);
+    if (element && element->role == Role::line_break) return break_line();
+    OpenElement open = opened(tag, element);
+    if (open.block && open.own.shows_text()) text_ += kBlockEdge;
+    if (open.role == Role::list_item && open.own.shows_text()) put_item_marker(tag);
+    if (open.role == Role::preformatted && html_.substr(at_, 1) == "\n") ++at_;  // as HTML does
+    if (open.role == Role::void_element) {
+      if (open.block && open.own.shows_text()) text_ += kBlockEdge;
+      return;
+    }
+    if (open_.size() < kDeepestElement) open_.push_back(std::move(open));
+    if (element) read_content(*element);
+  }
+
+  // The element a start tag opens, with what it shows of itself and of its content.
+  OpenElement opened(const Tag& tag, const Element* element) {
+    OpenElement open{tag.name, element, element ? element->role : Role::none,
+                     element && element->block};
+    open.own = open_.empty() ? Shown{} : shown_inside(open_.back(), tag.name);
+    apply_style(tag, open);
+    open.content = open.own;
+    give_content(tag, open);
+    open.text_from = text_.size();
+    return open;
+  }
+
+  // What the element's style, its hidden attribute and, for a <dialog>, its being closed change.
+  static void apply_style(const Tag& tag, OpenElement& open) {
+    const InlineStyle style = read_inline_style(value_of(tag, "style"));
+    std::optional<Display> display = style.display;
+    const bool closed_dialog = open.role == Role::dialog && !tag.attribute("open");
+    if (!display && (tag.attribute("hidden") || closed_dialog)) display = Display::none;
+    if (display == Display::none) open.own.none = true;
+    if (display && display != Display::none) open.block = display == Display::block;
+    if (style.visibility) open.own.invisible = style.visibility == Visibility::hidden;
+    if (style.text_transform) open.own.transform = *style.text_transform;
+    open.underline = open.role == Role::underline || style.underline;
+  }
+
+  // What the element's role changes in what it shows of its content.
+  void give_content(const Tag& tag, OpenElement& open) const {
+    switch (open.role) {
+      case Role::hides_content:
+        open.content.none = true;
+        break;
+      case Role::details:
+        open.content.none = open.content.none || !tag.attribute("open");
+        break;
+      case Role::select:
+        open.content.outside_option = true;
+        break;
+      case Role::option:
+        open.own.outside_option = false;
+        open.content.outside_option = false;
+        break;
+      case Role::preformatted:
+        open.content.preformatted = true;
+        break;
+      case Role::ordered_list:
+        open.numbering = numbering_of_type(value_of(tag, "type"));
+        start_numbers(tag, open);
+        break;
+      default:
+        break;
+    }
+  }
+
+  // What `parent` gives an element named `name` that opens in it: a closed <details> shows its
+  // first <summary> as it shows itself.
+  static Shown shown_inside(OpenElement& parent, std::string_view name) {
+    if (parent.role == Role::details && name == "summary" && !parent.summary_shown) {
+      parent.summary_shown = true;
+      return parent.own;
+    }
+    return parent.content;
+  }
+
+  static std::string_view value_of(const Tag& tag, std::string_view name) {
+    const std::string* value = tag.attribute(name);
+    return value ? std::string_view(*value) : std::string_view{};
+  }
+
+  // An ordered list counts from its start, or down from its number of items when reversed.
+  void start_numbers(const Tag& tag, OpenElement& list) const {
+    const bool reversed = tag.attribute("reversed") != nullptr;
+    list.step = reversed ? -1 : 1;
+    list.next_number = reversed ? items_of_list(html_, at_) : 1;
+    if (const auto start = integer_of(value_of(tag, "start"))) list.next_number = *start;
+  }
+
+  // An attribute's whole number as HTML reads it: white space, a sign, digits, and anything after.
+  static std::optional<long long> integer_of(std::string_view value) {
+    std::size_t at = 0;
+    while (at < value.size() && is_space(value[at])) ++at;
+    const bool negative = at < value.size() && value[at] == '-';
+    if (at < value.size() && (value[at] == '-' || value[at] == '+')) ++at;
+    if (at == value.size() || !is_digit(value[at])) return std::nullopt;
+    constexpr long long kLargest = 2147483647;  // HTML's numbers are 32-bit
+    long long number = 0;
+    for (; at < value.size() && is_digit(value[at]); ++at) {
+      number = std::min(number * 10 + (value[at] - '0'), kLargest);
+    }
+    return negative ? -number : number;
+  }
+
+  // Puts the number or bullet of a list item: of the list nearest around it, or a bullet.
+  void put_item_marker(const Tag& tag) {
+    OpenElement* list = nullptr;
+    for (auto open = open_.rbegin(); open != open_.rend() && !list; ++open) {
+      if (open->role == Role::ordered_list || open->role == Role::unordered_list) list = &*open;
+    }
+    if (!list || list->role == Role::unordered_list) {
+      text_ += list_marker(ListNumbering::bullet, 0) + ' ';
+      return;
+    }
+    if (const auto value = integer_of(value_of(tag, "value"))) list->next_number = *value;
+    text_ += list_marker(list->numbering, list->next_number) + ' ';
+    list->next_number += list->step;
+  }
+
+  // The elements that a start tag closes, as HTML's tree builder does: a block closes an open
+  // <p>, an item the item before it, an option the option before it.
+  void close_implied_by(std::string_view name, const Element* element) {
     if (!element) return;
-    if (element->block) text_ += ' ';
-    shows_media_ = shows_media_ || element->media;
-    read_content(*element);
+    const bool closes_paragraph = element->block && element->role != Role::line_break &&
+                                  element->role != Role::option && name != "optgroup";
+    if (closes_paragraph) close_open("p", {"button", "table", "td", "th"});
+    if (element->role == Role::list_item) {
+      close_open("li", {"ol", "ul", "menu", "dir", "table", "td", "th", "button"});
+    }
+    if (name == "option" || name == "optgroup") close_if_top("option");
+    if (name == "optgroup") close_if_top("optgroup");
+  }
+
+  // Closes the nearest open element `name` and all inside it, unless one of `scope` stands
+  // between.
+  void close_open(std::string_view name, std::initializer_list<std::string_view> scope) {
+    for (std::size_t depth = open_.size(); depth > 0; --depth) {
+      const std::string& open = open_[depth - 1].name;
+      if (open == name) return close_to(depth - 1);
+      if (is_one_of(open, scope)) return;
+    }
+  }
+
+  bool is_open(std::string_view name) const {
+    return std::any_of(open_.begin(), open_.end(),
+                       [name](const OpenElement& open) { return open.name == name; });
+  }
+
+  static bool is_table_part(std::string_view name) {
+    return is_one_of(name,
+                     {"caption", "col", "colgroup", "tbody", "td", "tfoot", "th", "thead", "tr"});
+  }
+
+  void close_if_top(std::string_view name) {
+    if (!open_.empty() && open_.back().name == name) close_top();
   }
 
   void read_end_tag(std::size_t from) {
     const Tag tag = read_tag(html_, from);
     at_ = tag.end == npos ? html_.size() : tag.end;
+    if (tag.end == npos) return;
     const Element* element = element_named(tag.name);
-    if (tag.end != npos && element && element->block) text_ += ' ';
+    if (element && element->role == Role::line_break) return break_line();  // </br> is <br>
+    for (std::size_t depth = open_.size(); depth > 0; --depth) {
+      OpenElement& open = open_[depth - 1];
+      if (open.name == tag.name) {
+        if (open.role == Role::formatting || open.role == Role::underline) {
+          return close_one(depth - 1);
+        }
+        return close_to(depth - 1);
+      }
+      if (open.name == "template") break;  // what is outside a template is closed outside it
+      if (is_special(open) && !closes_across_blocks(tag.name, element)) break;
+    }
+    // An end tag with no element to close is dropped, but for </p>, which HTML reads as an empty
+    // paragraph.
+    if (element && element->role == Role::paragraph && shows_text_here()) text_ += kBlockEdge;
+  }
+
+  void break_line() {
+    if (shows_text_here()) text_ += kLineBreak;
+  }
+
+  void close_to(std::size_t depth) {
+    while (open_.size() > depth) close_top();
+  }
+
+  void close_top() {
+    OpenElement open = std::move(open_.back());
+    open_.pop_back();
+    finish(open);
+  }
+
+  // Closes an element inside others that stay open, as an end tag of a formatting element does.
+  void close_one(std::size_t depth) {
+    OpenElement open = std::move(open_[depth]);
+    open_.erase(open_.begin() + static_cast<std::ptrdiff_t>(depth));
+    finish(open);
+  }
+
+  // What closing an element does to the text in it.
+  void finish(const OpenElement& open) {
+    if (!open.own.shows_text() || open.text_from > text_.size()) return;
+    if (open.role == Role::superscript || open.role == Role::subscript) {
+      put_scripted(open.text_from,
+                   open.role == Role::superscript ? Script::superscript : Script::subscript);
+    }
+    if (open.underline) put_blank(open.text_from);
+    if (open.block) text_ += kBlockEdge;
+  }
+
+  // Writes the text from `from` raised or lowered. A text longer than any exponent or index is
+  // only marked, unread, so that elements nested deep around a long text are closed in linear
+  // time.
+  void put_scripted(std::size_t from, Script script) {
+    constexpr std::size_t kLongestScriptedText = 256;
+    if (text_.size() - from > kLongestScriptedText) {
+      while (text_.size() > from && is_space(text_.back())) text_.pop_back();
+      text_.insert(from, script == Script::superscript ? "^(" : "_(");
+      text_ += ')';
+      return;
+    }
+    text_.replace(from, npos, scripted(html_line(std::string_view(text_).substr(from)), script));
+  }
+
+  // Underlined white space is a blank to fill in: a '_' for each space, ordinary or not.
+  void put_blank(std::size_t from) {
+    std::size_t spaces = 0;
+    for (std::size_t at = from; at < text_.size(); ++at, ++spaces) {
+      if (is_no_break_space(text_, at)) {
+        ++at;
+      } else if (text_[at] != ' ' && text_[at] != '\t') {
+        return;  // text, or the end of a line or block: no blank
+      }
+    }
+    text_.replace(from, npos, std::string(spaces, '_'));
+  }
+
+  bool shows_text_here() const { return open_.empty() || open_.back().content.shows_text(); }
+
+  // Adds text as the open elements show it: not at all where hidden, with its line breaks where
+  // preformatted, and in upper or lower case where a style asks.
+  void add_text(std::string_view text) {
+    if (text.empty() || !shows_text_here()) return;
+    const Shown shown = open_.empty() ? Shown{} : open_.back().content;
+    for (const char c : text) {
+      if (c == kBlockEdge || (c == kLineBreak && !shown.preformatted)) {
+        text_ += ' ';
+      } else {
+        text_ += transformed(c, shown.transform);
+      }
+    }
+  }
+
+  char transformed(char c, TextTransform transform) const {
+    const bool word_start = text_.empty() || is_space(text_.back()) || text_.ends_with("\xC2\xA0");
+    const bool upper = transform == TextTransform::uppercase ||
+                       (transform == TextTransform::capitalize && word_start);
+    if (upper && c >= 'a' && c <= 'z') return static_cast<char>(c - 'a' + 'A');
+    if (transform == TextTransform::lowercase) return lowered(c);
+    return c;
   }
 
   // The content of an element that is not markup, up to its end tag.
@@ -432,19 +904,24 @@ class HtmlReader final {
   // HTML drops a line feed just after <textarea>, written or referenced, so that its text may
   // start on the next line.
   void add_textarea_text(std::string_view escapable) {
-    const std::size_t from = text_.size();
+    std::string first;
+    const std::size_t taken = escapable.starts_with('&') ? put_reference(escapable, first)
+                              : escapable.empty()        ? 0
+                                                         : 1;
+    if (escapable.starts_with('\n') || first == "\n") escapable.remove_prefix(taken);
     add_escapable_text(escapable);
-    if (text_.size() > from && text_[from] == '\n') text_.erase(from, 1);
   }
 
   // Text shown as it stands; a zero byte is shown as the replacement character.
   void add_raw_text(std::string_view raw) {
-    for (const char c : raw) {
-      if (c == '\0') {
-        put(text_, kReplacement);
-      } else {
-        text_ += c;
-      }
+    for (std::size_t at = 0; at < raw.size();) {
+      const std::size_t zero = raw.find('\0', at);
+      add_text(raw.substr(at, zero - at));
+      if (zero == npos) break;
+      std::string replacement;
+      put(replacement, kReplacement);
+      add_text(replacement);
+      at = zero + 1;
     }
   }
 
@@ -453,7 +930,9 @@ class HtmlReader final {
       const std::size_t next = escapable.find('&', at);
       add_raw_text(escapable.substr(at, next - at));
       if (next == npos) break;
-      at = next + put_reference(escapable.substr(next), text_);
+      std::string character;
+      at = next + put_reference(escapable.substr(next), character);
+      add_text(character);
     }
   }
 
@@ -477,18 +956,48 @@ class HtmlReader final {
   std::string lines_{};  // the HTML with its carriage returns made line feeds, when it has any
   std::string_view html_;
   std::size_t at_{};
-  std::string text_{};
+  std::string text_{};  // with kLineBreak and kBlockEdge where lines and blocks end
+  std::vector<OpenElement> open_{};
   bool shows_media_{};
 };
 
 }  // namespace
 
+std::string html_line(std::string_view text) {
+  std::string line;
+  for (std::size_t at = 0; at < text.size();) {
+    if (!is_space(text[at]) && !is_no_break_space(text, at)) {
+      line += text[at++];
+      continue;
+    }
+    std::size_t no_break_spaces = 0;
+    bool line_end = false;
+    bool block_edge = false;
+    for (; at < text.size() && (is_space(text[at]) || is_no_break_space(text, at)); ++at) {
+      line_end = line_end || text[at] == kLineBreak;
+      block_edge = block_edge || text[at] == kBlockEdge;
+      if (is_no_break_space(text, at)) {
+        ++no_break_spaces;
+        ++at;
+      }
+    }
+    if (line.empty() || at == text.size()) continue;
+    if (line_end && !block_edge) {
+      line += " / ";
+    } else if (no_break_spaces >= 2 && !block_edge) {
+      for (; no_break_spaces > 0; --no_break_spaces) line += "\xC2\xA0";
+    } else {
+      line += ' ';
+    }
+  }
+  return line;
+}
+
 std::string one_line(std::string_view text) {
   std::string line;
   bool space = false;
   for (std::size_t at = 0; at < text.size(); ++at) {
-    const bool no_break_space =
-        text[at] == '\xC2' && at + 1 < text.size() && text[at + 1] == '\xA0';
+    const bool no_break_space = is_no_break_space(text, at);
     if (is_space(text[at]) || no_break_space) {
       if (no_break_space) ++at;
       space = !line.empty();

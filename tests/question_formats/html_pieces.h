@@ -1,10 +1,10 @@
 #pragma once
 // The pieces of random fragments of HTML, for the tests and the fuzzer that hold the converter of
-// quiz_import/html_text.h against gumbo: text, references well and badly written, inline tags and
-// paragraphs, '<' that opens no tag, comments and their ends, and the elements of raw text.
-// Blocks come as <p> and <br> alone, whose tags part words wherever they stand: there a browser's
-// tree of elements and the converter's tags agree. Tables (whose misplaced text a browser moves
-// before them), lists, <svg> and <math> are left out for that reason.
+// question_formats/moodle/html_text.h against gumbo: text, references well and badly written,
+// inline tags and paragraphs, '<' that opens no tag, comments and their ends, and the elements of
+// raw text. Blocks come as <p> and <br> alone, whose tags part words wherever they stand: there a
+// browser's tree of elements and the converter's tags agree. Tables (whose misplaced text a browser
+// moves before them), lists, <svg> and <math> are left out for that reason.
 
 #include <string_view>
 

@@ -13,8 +13,8 @@ struct HtmlTextRow {
 };
 
 inline const HtmlTextRow kHtmlTexts[] = {
-    {"inline tags join, blocks and breaks part", "<p>H<sub>2</sub>O</p><p>is<br/>water</p>",
-     "H2O is water"},
+    {"inline tags join, blocks part words, breaks part lines",
+     "<p>H<sub>2</sub>O</p><p>is<br/>water</p>", "H_2O is / water"},
     {"named references", "<p>3 &times; 4 = ? It&rsquo;s easy</p> &frac12; 20&deg;C",
      "3 × 4 = ? It’s easy ½ 20°C"},
     {"legacy names without their ';'", "&amp &lt &copy 2024 &ampx &notit; &notin;",
@@ -33,7 +33,8 @@ inline const HtmlTextRow kHtmlTexts[] = {
      "b",
      "a\x01"
      "b"},
-    {"no-break spaces are spaces", "a&nbsp;&nbsp;b&#160;c\u00A0 ", "a b c"},
+    {"a no-break space is a space, a run of them is kept", "a&nbsp;&nbsp;b&#160;c\u00A0 ",
+     "a\u00A0\u00A0b c"},
     {"a '<' that starts no tag is text", "Is 3 < 5 and 7 > 6? 3 <5, 1<=2, a <> b",
      "Is 3 < 5 and 7 > 6? 3 <5, 1<=2, a <> b"},
     {"a comment ends at the first -->", "a<!-- b > c -->d", "ad"},

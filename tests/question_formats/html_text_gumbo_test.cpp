@@ -16,13 +16,16 @@
 namespace quiz::formats {
 namespace {
 
-// Where gumbo 0.10.1 reads HTML otherwise than the standard does today, the fixture's text is
-// the standard's; each such fixture is named here with the reason.
+// Where gumbo 0.10.1 reads HTML otherwise than the standard does today, or the reference's text
+// is plainer than the line, the fixture's text is the line's; each such fixture is named here
+// with the reason.
 struct KnownDifference {
   std::string_view fixture;
   const char* why;
 };
 constexpr KnownDifference kKnownDifferences[] = {
+    {"inline tags join, blocks part words, breaks part lines",
+     "the line marks a subscript as H_2O; the reference takes the text of <sub> as it stands"},
     {"noscript before any text is not shown either",
      "gumbo reads a <noscript> in the document's head as a browser with scripts turned off does, "
      "and shows its text"},

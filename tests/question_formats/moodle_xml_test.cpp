@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "question_formats/moodle/html_text.h"
 #include "question_formats/readers/xml_reader.h"
 #include "tests/process_memory.h"
 #include "tests/question_formats/collected_drafts.h"
+#include "tests/question_formats/moodle_questions.h"
 #include "tests/temp_folder.h"
 
 namespace quiz::formats {
@@ -24,8 +26,8 @@ TEST(ReadMoodleXml, ImportsFourAnswerMultipleChoiceAndNamesTheRest) {
   const Draft& salt = read.drafts[0];
   EXPECT_EQ(salt.line, 14);
   EXPECT_EQ(salt.problem, DraftProblem::none);
-  EXPECT_EQ(salt.question, "Which is salt & which is water? Pick salt's formula:");
-  EXPECT_EQ(salt.options, (Options{"H2O", "NaCl", "CO2", "O2"}));
+  EXPECT_EQ(salt.question, "Which is salt & which is water? / Pick salt's formula:");
+  EXPECT_EQ(salt.options, (Options{"H_2O", "NaCl", "CO_2", "O_2"}));
   EXPECT_EQ(salt.answer, "NaCl");
   EXPECT_EQ(read.drafts[1].problem, DraftProblem::other_question_type);
   EXPECT_EQ(read.drafts[1].kind, "truefalse");
@@ -63,19 +65,6 @@ TEST(ReadMoodleXml, RightAnswersAreThoseWithFullMarks) {
   }
 }
 
-// A multiple-choice question in Moodle XML: the inside of its <questiontext> (in `format`) and of
-// its four <answer>s, the second of them right, and what else the question holds.
-std::string multichoice(const std::string& question, const std::vector<std::string>& answers,
-                        const std::string& more = "", const std::string& format = "html") {
-  std::string xml = "<quiz><question type='multichoice'><questiontext format='" + format + "'>" +
-                    question + "</questiontext>" + more;
-  for (std::size_t i = 0; i < answers.size(); ++i) {
-    xml += std::string("<answer format='html' fraction='") + (i == 1 ? "100" : "0") + "'>" +
-           answers[i] + "</answer>";
-  }
-  return xml + "</question></quiz>";
-}
-
 TEST(ReadMoodleXml, HtmlIsTheTextABrowserShows) {
   struct Row {
     const char* name;
@@ -85,21 +74,22 @@ TEST(ReadMoodleXml, HtmlIsTheTextABrowserShows) {
   };
   const Row rows[] = {
       {"named references",
-       multichoice("<text><![CDATA[<p>3 &times; 4 = ? It&rsquo;s easy</p>]]></text>",
-                   {"<text>7</text>", "<text>12</text>", "<text><![CDATA[&frac12;]]></text>",
-                    "<text>20&amp;deg;C</text>"}),
+       testing::multichoice("<text><![CDATA[<p>3 &times; 4 = ? It&rsquo;s easy</p>]]></text>",
+                            {"<text>7</text>", "<text>12</text>",
+                             "<text><![CDATA[&frac12;]]></text>", "<text>20&amp;deg;C</text>"}),
        "3 × 4 = ? It’s easy",
        {"7", "12", "½", "20°C"}},
       {"an escaped '<' that starts no tag",
-       multichoice("<text>Is 3 &lt; 5 and 7 &gt; 6?</text>",
-                   {"<text>x &lt; 1</text>", "<text>x &lt; 2</text>", "<text>x &gt; 2</text>",
-                    "<text>x = 2</text>"}),
+       testing::multichoice("<text>Is 3 &lt; 5 and 7 &gt; 6?</text>",
+                            {"<text>x &lt; 1</text>", "<text>x &lt; 2</text>",
+                             "<text>x &gt; 2</text>", "<text>x = 2</text>"}),
        "Is 3 < 5 and 7 > 6?",
        {"x < 1", "x < 2", "x > 2", "x = 2"}},
       {"scripts, styles and comments are not shown",
-       multichoice("<text><![CDATA[<style>p > b {}</style>Pick<!-- a > b --> one"
-                   "<script>if (a > b) c();</script>]]></text>",
-                   {"<text>a</text>", "<text>b</text>", "<text>c</text>", "<text>d</text>"}),
+       testing::multichoice(
+           "<text><![CDATA[<style>p > b {}</style>Pick<!-- a > b --> one"
+           "<script>if (a > b) c();</script>]]></text>",
+           {"<text>a</text>", "<text>b</text>", "<text>c</text>", "<text>d</text>"}),
        "Pick one",
        {"a", "b", "c", "d"}},
   };
@@ -129,25 +119,30 @@ TEST(ReadMoodleXml, QuestionsThatShowPicturesOrSoundAreSkipped) {
   };
   const Row rows[] = {
       {"a sound in a file beside the question text",
-       multichoice("<text><![CDATA[<p>Listen to this greeting:</p><p><audio controls><source "
-                   "src='@@PLUGINFILE@@/hello.mp3'></audio></p><p>What language is being "
-                   "spoken?</p>]]></text>" +
-                       file,
-                   answers),
+       testing::multichoice(
+           "<text><![CDATA[<p>Listen to this greeting:</p><p><audio controls><source "
+           "src='@@PLUGINFILE@@/hello.mp3'></audio></p><p>What language is being "
+           "spoken?</p>]]></text>" +
+               file,
+           answers),
        DraftProblem::needs_media},
-      {"a file beside the question text alone", multichoice(text + file, answers),
+      {"a file beside the question text alone", testing::multichoice(text + file, answers),
        DraftProblem::needs_media},
       {"a picture in the question text",
-       multichoice("<text>Which animal is in the picture? &lt;img src='cat.png'&gt;</text>",
-                   answers),
+       testing::multichoice(
+           "<text>Which animal is in the picture? &lt;img src='cat.png'&gt;</text>", answers),
        DraftProblem::needs_media},
-      {"a picture in an answer", multichoice(text, answer_with_picture), DraftProblem::needs_media},
-      {"a file beside an answer", multichoice(text, answer_with_file), DraftProblem::needs_media},
+      {"a picture in an answer", testing::multichoice(text, answer_with_picture),
+       DraftProblem::needs_media},
+      {"a file beside an answer", testing::multichoice(text, answer_with_file),
+       DraftProblem::needs_media},
       {"a file of the feedback, which the quiz does not show",
-       multichoice(text, answers, "<generalfeedback><text>F</text>" + file + "</generalfeedback>"),
+       testing::multichoice(text, answers,
+                            "<generalfeedback><text>F</text>" + file + "</generalfeedback>"),
        DraftProblem::none},
       {"a tag in plain text is text",
-       multichoice("<text>&lt;img&gt;</text>", answers, "", "plain_text"), DraftProblem::none},
+       testing::multichoice("<text>&lt;img&gt;</text>", answers, "", "plain_text"),
+       DraftProblem::none},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -192,8 +187,8 @@ TEST(TextOfHtml, IsOneLineOfText) {
     const char* text;
   };
   const Row rows[] = {
-      {"inline tags join, blocks and breaks part", "<p>H<sub>2</sub>O</p><p>is<br/>water</p>",
-       "H2O is water"},
+      {"inline tags join, blocks part words, breaks part lines",
+       "<p>H<sub>2</sub>O</p><p>is<br/>water</p>", "H_2O is / water"},
       {"entities, named and numbered", "a&lt;b &amp;&nbsp;&#20013;&#x6587; &quot;x&quot;",
        "a<b & 中文 \"x\""},
       {"an unknown entity or a lone ampersand stays, a surrogate is replaced",

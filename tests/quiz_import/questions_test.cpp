@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/question_formats/collected_drafts.h"
+#include "tests/question_formats/moodle_questions.h"
+
 namespace quiz::import {
 namespace {
 
@@ -65,6 +68,54 @@ TEST(MakeQuestion, SkipsWhatTheQuizWouldMisread) {
   ASSERT_TRUE(std::holds_alternative<Skip>(same));
   EXPECT_EQ(std::get<Skip>(same).field, 3);
   EXPECT_EQ(std::get<Skip>(same).other_field, 5);
+}
+
+// Hidden text is no text: a question whose text, or whose right answer, the page hides is skipped
+// as one whose field is empty.
+TEST(MakeQuestion, AMoodleFieldThatThePageHidesIsEmpty) {
+  const std::vector<std::string> answers{"<text>a</text>", "<text>b</text>", "<text>c</text>",
+                                         "<text>d</text>"};
+  std::vector<std::string> hidden_answer = answers;
+  hidden_answer[1] = "<text><![CDATA[<span style='display:none'>b</span>]]></text>";
+  struct Row {
+    const char* name;
+    std::string xml;
+    int empty_field;
+  };
+  const Row rows[] = {
+      {"the question in a closed <details>",
+       testing::multichoice("<text><![CDATA[<details>Pick b</details>]]></text>", answers), 1},
+      {"the question hidden",
+       testing::multichoice("<text><![CDATA[<p hidden>Pick b</p>]]></text>", answers), 1},
+      {"the right answer hidden", testing::multichoice("<text>Pick b</text>", hidden_answer), 3},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const testing::CollectedMoodle read = testing::collected_moodle(row.xml);
+    ASSERT_EQ(read.drafts.size(), 1u);
+    const auto made = make_question(read.drafts[0]);
+    const Skip* skip = std::get_if<Skip>(&made);
+    ASSERT_NE(skip, nullptr);
+    EXPECT_EQ(skip->reason, SkipReason::empty_field);
+    EXPECT_EQ(skip->field, row.empty_field);
+  }
+}
+
+// The characters the line writes for blanks, lists, lines and exponents make files that the quiz
+// reads: each question is made, which checks its file as quiz-check does.
+TEST(MakeQuestion, MoodleBlanksListsLinesAndExponentsMakeQuestionFiles) {
+  const testing::CollectedMoodle read = testing::collected_moodle(testing::multichoice(
+      "<text><![CDATA[<p>中国的首都是<u>&nbsp;&nbsp;&nbsp;</u>（&nbsp;&nbsp;）x<sup>2</sup>"
+      "<br>H<sub>2</sub>O</p><ol><li>a</li></ol><ul><li>b</li></ul>]]></text>",
+      {"<text><![CDATA[10<sup>-3</sup>]]></text>", "<text><![CDATA[<pre>a\nb</pre>]]></text>",
+       "<text><![CDATA[<ol type='i' start='4'><li>c</li></ol>]]></text>",
+       "<text><![CDATA[a&nbsp;&nbsp;b]]></text>"}));
+  ASSERT_EQ(read.drafts.size(), 1u);
+  EXPECT_EQ(read.drafts[0].question, "中国的首都是___（\u00A0\u00A0）x² / H_2O 1. a • b");
+  EXPECT_EQ(read.drafts[0].options,
+            (std::vector<std::string>{"10^(-3)", "a / b", "iv. c", "a\u00A0\u00A0b"}));
+  const auto made = make_question(read.drafts[0]);
+  EXPECT_TRUE(std::holds_alternative<Question>(made));
 }
 
 }  // namespace
