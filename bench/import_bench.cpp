@@ -1,9 +1,12 @@
-// Figures 8 and 9: quiz-import itself, started as a program. Figure 8 times an import of 50,000
+// Figures 8 to 10: quiz-import itself, started as a program. Figure 8 times an import of 50,000
 // rows beside two bare writers of the same 50,000 files, and an import into a folder that holds
 // 50,000 files already beside one into an empty folder, with the same for the bare writer to
 // show what the file system itself adds in a full folder. Figure 9 is the peak memory of two inputs
 // that used to grow it: a workbook of 660,000 rows that are all skipped, and a Moodle question
-// whose text is 250 MiB, each beside the largest part that has to be read.
+// whose text is 250 MiB, each beside the largest part that has to be read. Figure 10 is the cost
+// of naming files: 50,000 questions that open with the same 40 characters, whose names differ by
+// their copy number alone, beside 50,000 that open differently, and per question beside 1,000 of
+// them; dry runs, so that the disk's flushes do not hide it.
 //
 // The folders are on the disk of the build folder, not on a tmpfs: there a flush of the file
 // system costs nothing, and the durability that quiz-import pays for would not show.
@@ -68,9 +71,25 @@ std::string question_name(const std::string& prefix, int row) {
   return prefix + std::to_string(row);
 }
 
-std::string csv_of_rows(const std::string& prefix) {
+std::string csv_of_rows(const std::string& prefix, int rows = kRows) {
   std::string csv;
-  for (int row = 1; row <= kRows; ++row) csv += question_name(prefix, row) + ",a,b,c,d,a\n";
+  for (int row = 1; row <= rows; ++row) csv += question_name(prefix, row) + ",a,b,c,d,a\n";
+  return csv;
+}
+
+// The opening of 40 characters that the questions of figure 10 share, as stock openings in a
+// Chinese bank do (下列说法正确的是…): a file's name keeps 40 characters.
+const std::string kSharedOpening =
+    "下列说法中正确的是哪一项请仔细阅读题目后从四个选项中选出唯一正确的答案并认真作答";
+
+// `rows` rows whose questions open alike and differ after the 40 characters a name keeps, or
+// differ from their start.
+std::string csv_of_openings(bool shared, int rows) {
+  std::string csv;
+  for (int row = 1; row <= rows; ++row) {
+    const std::string number = std::to_string(row);
+    csv += (shared ? kSharedOpening + number : number + kSharedOpening) + ",a,b,c,d,a\n";
+  }
   return csv;
 }
 
@@ -268,6 +287,34 @@ void import_figures(const std::string& program, const fs::path& data, int runs) 
             median(durable_full) / median(durable), 0);
 }
 
+void naming_figures(const std::string& program, const fs::path& data, int runs) {
+  constexpr int kFewRows = 1'000;
+  const std::string shared = (data / "shared-openings.csv").string();
+  const std::string distinct = (data / "distinct-openings.csv").string();
+  const std::string few = (data / "shared-openings-few.csv").string();
+  write_whole(shared, csv_of_openings(true, kRows));
+  write_whole(distinct, csv_of_openings(false, kRows));
+  write_whole(few, csv_of_openings(true, kFewRows));
+  const std::string folder = (data / "naming-folder").string();
+  empty_folder(folder);
+  std::vector<double> alike, apart, fewer;
+  for (int run = 0; run < runs; ++run) {
+    alike.push_back(run_program({program, "--dry-run", "--into", folder, shared}).seconds);
+    apart.push_back(run_program({program, "--dry-run", "--into", folder, distinct}).seconds);
+    fewer.push_back(run_program({program, "--dry-run", "--into", folder, few}).seconds);
+    std::cerr << "naming run " << run << ": shared " << alike.back() << " s, distinct "
+              << apart.back() << " s, 1,000 shared " << fewer.back() << " s\n";
+  }
+  fs::remove_all(folder);
+  for (const std::string& input : {shared, distinct, few}) fs::remove(input);
+  print_row("10. 50,000 questions of one opening vs 50,000 of their own",
+            format_seconds(median(alike)), format_seconds(median(apart)),
+            median(alike) / median(apart), 1.2);
+  print_row("10. per question, 50,000 of one opening vs 1,000 of it",
+            format_seconds(median(alike) / kRows), format_seconds(median(fewer) / kFewRows),
+            (median(alike) / kRows) / (median(fewer) / kFewRows), 1.2);
+}
+
 void memory_figures(const std::string& program, const fs::path& data) {
   const std::string nowhere = (data / "import-nowhere").string();
   const std::string workbook = (data / "skipped-rows.xlsx").string();
@@ -299,5 +346,6 @@ int main(int argc, char** argv) {
   const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
   fs::create_directories(data);
   memory_figures(program, data);
+  naming_figures(program, data, runs);
   import_figures(program, data, runs);
 }

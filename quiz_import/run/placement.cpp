@@ -112,10 +112,17 @@ bool Placement::halt(const Stop& stop) {
 }
 
 std::optional<Written> Placement::free_path(const Question& question, int copy) {
-  for (;; ++copy) {
+  // Every copy number below this one names a path this import took already: questions that open
+  // with the same words start there, so that naming them costs the same however many there are.
+  int& first_untaken = first_untaken_copies_[file_name_for(question.question, 1, name_room_).name];
+  first_untaken = std::max(first_untaken, 1);
+  for (copy = std::max(copy, first_untaken);; ++copy) {
     FileName file = file_name_for(question.question, copy, name_room_);
     std::string path = question_files::join_path(folder_, file.name);
-    if (taken_.contains(path)) continue;
+    if (taken_.contains(path)) {
+      if (copy == first_untaken) ++first_untaken;
+      continue;
+    }
     const Written named{question.line, path, std::move(file.changes)};
     // A name the folder did not hold when it was listed is taken as free: placing a file
     // never replaces one that another program put there since.
@@ -133,12 +140,16 @@ std::optional<Written> Placement::free_path(const Question& question, int copy) 
       skip({question.line, SkipReason::already_there, {}, {}, {}, path});
       return std::nullopt;
     }
-    // A folder, another file or something that is no file at all holds the name; a name that
-    // cannot be looked at would be passed over for ever, so it stops the import.
+    // A name that cannot be looked at would be passed over for ever, so it stops the import.
     if (read == ReadResult::cannot_open || read == ReadResult::read_failed) {
       looking_failed_ = Stop{question.line, path, read};
       return std::nullopt;
     }
+    // A folder, another file or something that is no file at all holds the name: it is passed
+    // over by the questions after this one without being read again, and a question the same as
+    // the file there is there already.
+    taken_.insert(path);
+    if (read == ReadResult::complete) paths_by_content_.emplace(std::move(there.bytes), path);
   }
 }
 

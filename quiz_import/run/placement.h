@@ -95,7 +95,9 @@ class Placement final {
   Mode mode_;
   Overwrite overwrite_;
   ImportReport& report_;
-  std::set<std::string> taken_{};
+  std::set<std::string> taken_{};  // paths that this import took, or that the folder holds
+  // By the name of a question's first copy: the first copy number whose path is not taken.
+  std::unordered_map<std::string, int> first_untaken_copies_{};
   std::unordered_map<std::string, std::string> paths_by_content_{};
   // One for the whole import, so that the folder is listed for left-overs once, not per batch.
   std::optional<question_files::BatchWrite> batch_{};
