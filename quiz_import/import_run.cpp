@@ -414,7 +414,7 @@ std::optional<Format> format_of_name(std::string_view path) {
 std::optional<Format> format_of_input(std::string_view path, std::string_view bytes) {
   if (is_zip_archive(bytes)) return Format::workbook;
   const std::optional<Format> format = format_of_name(path);
-  const bool utf16 = bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
+  const bool utf16 = is_utf16(byte_order_mark(bytes));
   return format == Format::aiken && utf16 ? Format::tsv : format;
 }
 
@@ -445,7 +445,7 @@ ImportReport import_questions(const FileServices& files, FileWriter& writer, std
     if (moodle.fault != MoodleFault::none) return report;
     table.drafts = std::move(moodle.drafts);
   } else {
-    question_files::DecodedText text = question_files::decode_text(input);
+    DecodedText text = decode_text(input);
     report.refusal = text.refusal;
     report.encoding = text.from;
     if (text.refusal != DecodeRefusal::none) return report;

@@ -9,18 +9,16 @@
 
 #include "question_bank/file_services.h"
 #include "question_files/file_writer.h"
-#include "question_files/repair.h"
 #include "question_files/safe_write.h"
 #include "quiz_import/moodle_xml.h"
 #include "quiz_import/questions.h"
 #include "quiz_import/workbook.h"
+#include "support/text_decoding.h"
 
 namespace quiz::import {
 
-using question_files::DecodeRefusal;
 using question_files::FileWriter;
 using question_files::Overwrite;
-using question_files::SourceEncoding;
 
 enum class Format { csv, tsv, aiken, workbook, moodle_xml };
 enum class Action { import, show_help, show_version, usage_error };

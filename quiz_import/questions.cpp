@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "question_files/command_line.h"
+#include "support/utf8.h"
 
 namespace quiz::import {
 namespace {
@@ -16,21 +17,9 @@ constexpr std::size_t kWindowsMaxPath = 260;  // UTF-16 code units, the terminat
 
 // The option that the letter A to D names (upper or lower case, half- or full-width), from 0.
 std::optional<int> letter_option(std::string_view answer) {
-  if (answer.size() == 1) {
-    const char c = answer[0];
-    if (c >= 'A' && c < 'A' + kOptions) return c - 'A';
-    if (c >= 'a' && c < 'a' + kOptions) return c - 'a';
-  }
-  // Ａ to Ｄ and ａ to ｄ: EF BC A1 to A4 and EF BD 81 to 84.
-  if (answer.size() == 3 && answer.starts_with("\xEF\xBC")) {
-    const int index = static_cast<unsigned char>(answer[2]) - 0xA1;
-    if (index >= 0 && index < kOptions) return index;
-  }
-  if (answer.size() == 3 && answer.starts_with("\xEF\xBD")) {
-    const int index = static_cast<unsigned char>(answer[2]) - 0x81;
-    if (index >= 0 && index < kOptions) return index;
-  }
-  return std::nullopt;
+  const std::optional<LatinLetter> letter = leading_latin_letter(answer);
+  if (!letter || letter->length != answer.size() || letter->index >= kOptions) return std::nullopt;
+  return letter->index;
 }
 
 // The option the answer names, or why none is.
@@ -64,13 +53,6 @@ std::optional<std::pair<int, int>> same_options(const Draft& draft) {
 bool replaced_in_name(unsigned char c) {
   return c < 0x20 || c == 0x7F ||
          std::string_view(R"(/\:*?"<>|)").find(static_cast<char>(c)) != std::string_view::npos;
-}
-
-std::size_t utf8_length(unsigned char lead) {
-  if (lead >= 0xF0) return 4;
-  if (lead >= 0xE0) return 3;
-  if (lead >= 0xC0) return 2;
-  return 1;
 }
 
 // The UTF-16 code units of a UTF-8 text: one per character, two beyond U+FFFF.
@@ -115,8 +97,7 @@ std::string name_stem(std::string_view question) {
   std::string name;
   std::size_t characters = 0;
   for (std::size_t at = 0; at < question.size() && characters < kNameCharacters; ++characters) {
-    const std::size_t length =
-        std::min(utf8_length(static_cast<unsigned char>(question[at])), question.size() - at);
+    const std::size_t length = utf8_step(question, at);
     if (replaced_in_name(static_cast<unsigned char>(question[at]))) {
       name += '_';
     } else {
@@ -136,8 +117,7 @@ std::string cut_to(const std::string& stem, std::size_t room) {
   std::size_t end = 0;
   std::size_t units = 0;
   while (end < stem.size()) {
-    const std::size_t length =
-        std::min(utf8_length(static_cast<unsigned char>(stem[end])), stem.size() - end);
+    const std::size_t length = utf8_step(stem, end);
     units += utf16_units(std::string_view(stem).substr(end, length));
     if (units > room && end > 0) break;
     end += length;
