@@ -13,11 +13,12 @@
 #include <variant>
 
 #include "question_files/repair.h"
-#include "question_files/text_scan.h"
 #include "question_formats/text/aiken.h"
 #include "question_formats/text/csv.h"
 #include "quiz_import/run/file_names.h"
 #include "quiz_import/run/questions.h"
+#include "support/text_decoding.h"
+#include "support/utf8.h"
 
 namespace {
 
@@ -48,10 +49,10 @@ void check_repair(std::string_view bytes) {
     require(repair.repaired.empty() && !repair.changes_anything());
     return;
   }
-  require(!first_invalid_utf8(repair.repaired));
+  require(!quiz::first_invalid_utf8(repair.repaired));
   require(!has_lone_line_break(repair.repaired));
   require(without_line_breaks(repair.repaired) == without_line_breaks(repair.decoded.utf8));
-  if (repair.decoded.from == SourceEncoding::utf8 && !repair.decoded.had_byte_order_mark) {
+  if (repair.decoded.from == quiz::SourceEncoding::utf8 && !repair.decoded.had_byte_order_mark) {
     require(without_line_breaks(repair.repaired) == without_line_breaks(bytes));
   }
   // A second mark behind the first is text, and the next run removes it in turn.
@@ -89,8 +90,8 @@ void check_drafts(const std::function<void(const quiz::formats::DraftSink&)>& re
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   check_repair(bytes);
-  const quiz::question_files::DecodedText text = quiz::question_files::decode_text(bytes);
-  if (text.refusal != quiz::question_files::DecodeRefusal::none) return 0;
+  const quiz::DecodedText text = quiz::decode_text(bytes);
+  if (text.refusal != quiz::DecodeRefusal::none) return 0;
   using namespace quiz::formats;
   for (const Delimiter delimiter : {Delimiter::comma, Delimiter::tab}) {
     check_drafts([&](const DraftSink& sink) { read_table(text.utf8, delimiter, sink); });

@@ -20,9 +20,9 @@
 #include <string>
 #include <string_view>
 
-#include "question_files/text_scan.h"
 #include "support/encoding.h"
 #include "support/gb18030.h"
+#include "support/utf8.h"
 #include "tests/support/gb18030_reference.h"
 
 namespace {
@@ -117,7 +117,7 @@ void compare_with_system(std::string_view input) {
 
 void check_own_promises(std::string_view input, std::size_t piece_size) {
   const quiz::CheckedConversion checked = quiz::checked_utf8_to_gb18030(input);
-  require(checked.first_invalid_byte == quiz::question_files::first_invalid_utf8(input));
+  require(checked.first_invalid_byte == quiz::first_invalid_utf8(input));
   const std::optional<quiz::Bytes> whole = quiz::utf8_to_gb18030(input);
   require(whole.has_value() != checked.first_invalid_byte.has_value());
 

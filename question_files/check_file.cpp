@@ -4,9 +4,10 @@
 
 #include "question_bank/question_file.h"
 #include "question_bank/text_split.h"
-#include "question_files/repair.h"
 #include "question_files/text_scan.h"
 #include "support/encoding.h"
+#include "support/text_decoding.h"
+#include "support/utf8.h"
 
 namespace quiz::question_files {
 namespace {
@@ -127,10 +128,6 @@ class TextCheck final {
   std::vector<LineSpan> lines_;
 };
 
-bool starts_with_utf16_mark(std::string_view bytes) {
-  return bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
-}
-
 Finding not_utf8_finding(std::string_view bytes) {
   Finding finding{FindingKind::not_utf8};
   finding.byte_offset = first_invalid_utf8(bytes);
@@ -158,12 +155,12 @@ FileCheck check_question_bytes(std::string_view bytes) {
   }
   const QuestionText question = question_text_from_bytes(bytes);
   if (question.problem == FileProblem::not_utf8) {
-    result.findings.push_back(starts_with_utf16_mark(bytes)
+    result.findings.push_back(is_utf16(byte_order_mark(bytes))
                                   ? Finding{FindingKind::utf16_byte_order_mark, 1}
                                   : not_utf8_finding(bytes));
     return result;
   }
-  if (bytes.starts_with("\xEF\xBB\xBF")) {
+  if (byte_order_mark(bytes) == ByteOrderMark::utf8) {
     result.findings.push_back({FindingKind::utf8_byte_order_mark, 1});
   }
   if (std::size_t zero = bytes.find('\0'); zero != std::string_view::npos) {

@@ -1,9 +1,8 @@
 #include "question_files/escaping.h"
 
-#include <algorithm>
 #include <cstdio>
 
-#include "question_files/text_scan.h"
+#include "support/utf8.h"
 
 namespace quiz::question_files {
 
@@ -17,7 +16,7 @@ std::string escaped(std::string_view bytes) {
     }
   };
   for (std::size_t at = 0; at < bytes.size();) {
-    const std::size_t length = std::max<std::size_t>(utf8_sequence_length(bytes, at), 1);
+    const std::size_t length = utf8_step(bytes, at);
     const std::string_view unit = bytes.substr(at, length);
     at += length;
     const auto first = static_cast<unsigned char>(unit[0]);

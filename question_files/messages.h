@@ -9,8 +9,8 @@
 
 #include "question_bank/file_services.h"
 #include "question_files/findings.h"
-#include "question_files/repair.h"
 #include "question_files/safe_write.h"
+#include "support/text_decoding.h"
 
 namespace quiz::question_files {
 

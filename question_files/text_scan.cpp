@@ -1,9 +1,9 @@
 #include "question_files/text_scan.h"
 
-#include <cstdint>
 #include <string>
 
 #include "question_bank/text_split.h"
+#include "support/utf8.h"
 
 namespace quiz::question_files {
 namespace {
@@ -50,59 +50,24 @@ WhiteSpaceParts split_white_space(std::string_view text) {
           text.substr(text.size() - back)};
 }
 
-// Full-width forms U+FF01 to U+FF5E become ASCII 0x21 to 0x7E, and U+3000 a space. In UTF-8
-// these are EF BC 81..EF BC BF, EF BD 80..EF BD 9E and E3 80 80.
+// Full-width forms U+FF01 to U+FF5E become ASCII 0x21 to 0x7E, and U+3000 a space.
 std::string fold_width(std::string_view text) {
   std::string folded;
   for (std::size_t i = 0; i < text.size();) {
-    const auto byte = [&text](std::size_t at) { return static_cast<unsigned char>(text[at]); };
-    if (text.size() - i >= 3 && byte(i) == 0xEF && (byte(i + 1) == 0xBC || byte(i + 1) == 0xBD)) {
-      unsigned code = 0xFF00u + ((byte(i + 1) & 0x03u) << 6) + (byte(i + 2) & 0x3Fu);
-      if (code >= 0xFF01 && code <= 0xFF5E) {
-        folded += static_cast<char>(code - 0xFF01 + 0x21);
-        i += 3;
-        continue;
-      }
-    }
-    if (text.substr(i).starts_with(kIdeographicSpace)) {
+    if (const std::optional<char> ascii = ascii_of_full_width(text.substr(i))) {
+      folded += *ascii;
+      i += kFullWidthFormLength;
+    } else if (text.substr(i).starts_with(kIdeographicSpace)) {
       folded += ' ';
       i += kIdeographicSpace.size();
-      continue;
+    } else {
+      folded += text[i++];
     }
-    folded += text[i++];
   }
   return folded;
 }
 
 }  // namespace
-
-std::size_t utf8_sequence_length(std::string_view bytes, std::size_t at) {
-  const auto byte = [&bytes](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-  const unsigned char lead = byte(at);
-  if (lead < 0x80) return 1;
-  std::size_t length = 0;
-  unsigned char low = 0x80;   // the allowed range of the second byte rules out overlong forms,
-  unsigned char high = 0xBF;  // surrogates and values above U+10FFFF
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (bytes.size() - at < length) return 0;
-  if (byte(at + 1) < low || byte(at + 1) > high) return 0;
-  for (std::size_t i = 2; i < length; ++i) {
-    if (byte(at + i) < 0x80 || byte(at + i) > 0xBF) return 0;
-  }
-  return length;
-}
 
 std::vector<LineSpan> locate_lines(std::string_view text) {
   std::vector<LineSpan> lines;
@@ -126,30 +91,6 @@ int file_line_at(std::string_view bytes, std::size_t offset) {
     ++line;
   }
   return line;
-}
-
-std::optional<std::size_t> first_invalid_utf8(std::string_view bytes) {
-  for (std::size_t at = 0; at < bytes.size();) {
-    std::size_t length = utf8_sequence_length(bytes, at);
-    if (length == 0) return at;
-    at += length;
-  }
-  return std::nullopt;
-}
-
-Utf8Tally tally_utf8(std::string_view bytes) {
-  Utf8Tally tally;
-  for (std::size_t at = 0; at < bytes.size();) {
-    std::size_t length = utf8_sequence_length(bytes, at);
-    if (length == 0) {
-      ++tally.bad_sequences;
-      length = 1;
-    } else if (length > 1) {
-      ++tally.multi_byte_characters;
-    }
-    at += length;
-  }
-  return tally;
 }
 
 std::optional<NearMiss> compare_near(std::string_view answer, std::string_view option) {

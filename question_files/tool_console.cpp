@@ -3,18 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "support/utf8.h"
+
 namespace quiz::question_files {
 namespace {
 
 bool is_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
-
-// How many bytes the character that `lead` begins has; 0 for a byte no character begins with.
-std::size_t sequence_length(unsigned char lead) {
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 0;
-}
 
 }  // namespace
 
@@ -23,7 +17,7 @@ std::size_t whole_characters_length(std::string_view bytes) {
   for (std::size_t back = 1; back <= 3 && back <= size; ++back) {
     const auto byte = static_cast<unsigned char>(bytes[size - back]);
     if (is_continuation(byte)) continue;
-    return sequence_length(byte) > back ? size - back : size;
+    return utf8_lead_length(byte) > back ? size - back : size;
   }
   return size;
 }

@@ -10,21 +10,17 @@
 namespace quiz::formats {
 namespace {
 
-bool starts_with_utf16_mark(std::string_view bytes) {
-  return bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
-}
-
 bool is_workbook(std::string_view, std::string_view bytes) { return is_zip_archive(bytes); }
 
 // Excel's "Unicode text" is a .txt in UTF-16 with tabs between its cells.
 bool is_unicode_text(std::string_view ending, std::string_view bytes) {
-  return ending == ".txt" && starts_with_utf16_mark(bytes);
+  return ending == ".txt" && is_utf16(byte_order_mark(bytes));
 }
 
 // A text format: the bytes decoded to UTF-8 (decode_text), then read by `reader`.
 template <auto reader>
 InputRead read_text(std::string_view bytes, const ReadOptions&, const DraftSink& sink) {
-  const question_files::DecodedText text = question_files::decode_text(bytes);
+  const DecodedText text = decode_text(bytes);
   InputRead read{.encoding = text.from};
   if (text.refusal != DecodeRefusal::none) {
     read.fault = text.refusal;

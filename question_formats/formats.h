@@ -17,15 +17,12 @@
 #include <variant>
 #include <vector>
 
-#include "question_files/repair.h"
 #include "question_formats/drafts/draft.h"
 #include "question_formats/moodle/moodle_xml.h"
 #include "question_formats/workbook/workbook.h"
+#include "support/text_decoding.h"
 
 namespace quiz::formats {
-
-using question_files::DecodeRefusal;
-using question_files::SourceEncoding;
 
 enum class Format { csv, tsv, aiken, workbook, moodle_xml };
 

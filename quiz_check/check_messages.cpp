@@ -11,7 +11,6 @@ using question_files::encoding_name;
 using question_files::escaped;
 using question_files::refusal_reason;
 using question_files::say;
-using question_files::SourceEncoding;
 using question_files::write_failure_text;
 
 std::string path_problem_text(PathProblem problem, Language l) {

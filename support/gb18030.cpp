@@ -6,7 +6,8 @@
 #include <cstring>
 #include <optional>
 
-#include "support/gb18030_tables.h"
+#include "support/generated/gb18030_tables.h"
+#include "support/utf8.h"
 
 namespace quiz::gb18030 {
 namespace {
@@ -47,12 +48,12 @@ struct Utf8Character {
 };
 
 // The length of the UTF-8 sequence that a lead byte starts, as the system's converter reads it:
-// the old five- and six-byte forms too, which never hold a scalar value but are cut off like any
-// other while their bytes so far are continuation bytes. 0 for a byte that leads nothing.
-std::size_t utf8_sequence_length(Byte lead) {
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF7) return 4;
+// that of well-formed UTF-8, and for the old forms of four to six bytes (0xF5 to 0xFD) theirs,
+// which never hold a scalar value but are cut off like any other while their bytes so far are
+// continuation bytes. 0 for a byte that leads nothing.
+std::size_t announced_utf8_length(Byte lead) {
+  if (const std::size_t length = utf8_lead_length(lead); length != 0) return length;
+  if (lead >= 0xF5 && lead <= 0xF7) return 4;
   if (lead >= 0xF8 && lead <= 0xFB) return 5;
   if (lead == 0xFC || lead == 0xFD) return 6;
   return 0;
@@ -62,7 +63,7 @@ std::size_t utf8_sequence_length(Byte lead) {
 // the length, every following byte must be a continuation byte, and the value must need that
 // length and be a scalar value.
 Utf8Character read_utf8(const Byte* in, const Byte* end) {
-  const std::size_t length = utf8_sequence_length(*in);
+  const std::size_t length = announced_utf8_length(*in);
   if (length == 0) return {0, 0, Stop::invalid};
   char32_t character = *in & (0x7F >> length);
   const std::size_t available = std::min<std::size_t>(end - in, length);

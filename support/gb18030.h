@@ -4,7 +4,7 @@
 // characters as the input holds and the output has room for, and says why it stopped, so that a
 // caller can go on with more output room, carry a cut-off character over to the next piece of
 // input, or replace a byte that does not convert. Nothing is allocated and nothing is global but
-// the constant tables (gb18030_tables.h).
+// the constant tables (generated/gb18030_tables.h).
 //
 // Valid UTF-8 is that of the system's converter: no overlong forms, no surrogates, nothing above
 // U+10FFFF. The input ends inside a character ("cut off") when it ends after the start of a

@@ -5,6 +5,10 @@
 // quiz's controls, message boxes, the clock). It includes only the standard library and,
 // in its *_posix.cpp files alone, the operating system.
 //
+// Beside the codec, utf8.h reads UTF-8 as bytes (well-formed or not, full-width forms) and
+// text_decoding.h reads a teacher's file as text whatever its encoding, for the authors' tools.
+// generated/ holds the codec's tables, made by the program beside them.
+//
 // Texts are the program's strings: GB18030 bytes with no zero byte inside. Everything the quiz
 // shows or compares is a text; conversion to Unicode happens only where a text is displayed.
 //

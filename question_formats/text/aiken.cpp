@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "support/text.h"
+#include "support/utf8.h"
 
 namespace quiz::formats {
 namespace {
@@ -36,20 +37,9 @@ std::string_view without_line_end(std::string_view line) {
 // index from A, and its length in bytes.
 std::optional<std::pair<int, std::size_t>> leading_letter(std::string_view text,
                                                           bool lower_case_too) {
-  if (text.empty()) return std::nullopt;
-  const char c = text[0];
-  if (c >= 'A' && c <= 'Z') return std::pair{c - 'A', std::size_t{1}};
-  if (lower_case_too && c >= 'a' && c <= 'z') return std::pair{c - 'a', std::size_t{1}};
-  if (text.size() < 3) return std::nullopt;
-  const auto last = static_cast<unsigned char>(text[2]);
-  // Ａ to Ｚ are EF BC A1 to BA, ａ to ｚ EF BD 81 to 9A.
-  if (text.starts_with("\xEF\xBC") && last >= 0xA1 && last <= 0xBA) {
-    return std::pair{last - 0xA1, std::size_t{3}};
-  }
-  if (lower_case_too && text.starts_with("\xEF\xBD") && last >= 0x81 && last <= 0x9A) {
-    return std::pair{last - 0x81, std::size_t{3}};
-  }
-  return std::nullopt;
+  const std::optional<LatinLetter> letter = leading_latin_letter(text);
+  if (!letter || !(letter->capital || lower_case_too)) return std::nullopt;
+  return std::pair{letter->index, letter->length};
 }
 
 // The marker after an option's letter: "." or ")", full-width "．" or "）", or "、"; its length.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "question_files/command_line.h"
+#include "support/utf8.h"
 
 namespace quiz::import {
 namespace {
@@ -13,13 +14,6 @@ constexpr std::size_t kWindowsMaxPath = 260;  // UTF-16 code units, the terminat
 bool replaced_in_name(unsigned char c) {
   return c < 0x20 || c == 0x7F ||
          std::string_view(R"(/\:*?"<>|)").find(static_cast<char>(c)) != std::string_view::npos;
-}
-
-std::size_t utf8_length(unsigned char lead) {
-  if (lead >= 0xF0) return 4;
-  if (lead >= 0xE0) return 3;
-  if (lead >= 0xC0) return 2;
-  return 1;
 }
 
 // The UTF-16 code units of a UTF-8 text: one per character, two beyond U+FFFF.
@@ -64,8 +58,7 @@ std::string name_stem(std::string_view question) {
   std::string name;
   std::size_t characters = 0;
   for (std::size_t at = 0; at < question.size() && characters < kNameCharacters; ++characters) {
-    const std::size_t length =
-        std::min(utf8_length(static_cast<unsigned char>(question[at])), question.size() - at);
+    const std::size_t length = utf8_step(question, at);
     if (replaced_in_name(static_cast<unsigned char>(question[at]))) {
       name += '_';
     } else {
@@ -85,8 +78,7 @@ std::string cut_to(const std::string& stem, std::size_t room) {
   std::size_t end = 0;
   std::size_t units = 0;
   while (end < stem.size()) {
-    const std::size_t length =
-        std::min(utf8_length(static_cast<unsigned char>(stem[end])), stem.size() - end);
+    const std::size_t length = utf8_step(stem, end);
     units += utf16_units(std::string_view(stem).substr(end, length));
     if (units > room && end > 0) break;
     end += length;

@@ -4,6 +4,8 @@
 #include <array>
 #include <optional>
 
+#include "support/utf8.h"
+
 namespace quiz::import {
 namespace {
 
@@ -12,21 +14,9 @@ constexpr int kAnswerField = 6;
 
 // The option that the letter A to D names (upper or lower case, half- or full-width), from 0.
 std::optional<int> letter_option(std::string_view answer) {
-  if (answer.size() == 1) {
-    const char c = answer[0];
-    if (c >= 'A' && c < 'A' + kOptions) return c - 'A';
-    if (c >= 'a' && c < 'a' + kOptions) return c - 'a';
-  }
-  // Ａ to Ｄ and ａ to ｄ: EF BC A1 to A4 and EF BD 81 to 84.
-  if (answer.size() == 3 && answer.starts_with("\xEF\xBC")) {
-    const int index = static_cast<unsigned char>(answer[2]) - 0xA1;
-    if (index >= 0 && index < kOptions) return index;
-  }
-  if (answer.size() == 3 && answer.starts_with("\xEF\xBD")) {
-    const int index = static_cast<unsigned char>(answer[2]) - 0x81;
-    if (index >= 0 && index < kOptions) return index;
-  }
-  return std::nullopt;
+  const std::optional<LatinLetter> letter = leading_latin_letter(answer);
+  if (!letter || letter->length != answer.size() || letter->index >= kOptions) return std::nullopt;
+  return letter->index;
 }
 
 // The option the answer names, or why none is.

@@ -5,8 +5,6 @@
 #include <optional>
 #include <ostream>
 
-#include "support/encoding.h"
-
 namespace quiz::question_files {
 
 void PrintTo(const NearMiss& how, std::ostream* out) {
@@ -41,37 +39,6 @@ TEST(CompareNear, SaysHowAnAnswerDiffersFromAnOption) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     EXPECT_EQ(compare_near(row.answer, row.option), row.expected);
-  }
-}
-
-// quiz-check reports a file that is not UTF-8 at the byte where the quiz's conversion fails.
-TEST(FirstInvalidUtf8, FindsTheStartOfTheFirstBadSequence) {
-  struct Row {
-    const char* name;
-    std::string_view bytes;
-    std::optional<std::size_t> expected;
-  };
-  const Row rows[] = {
-      {"ASCII", "abc", std::nullopt},
-      {"Chinese and a four-byte character", "中文\U0001F600", std::nullopt},
-      {"stray continuation byte", "ab\x80", 2},
-      {"lead byte without its continuation", "a\xE4\xB8x", 1},
-      {"character cut off at the end", "中\xE6\x96", 3},
-      {"overlong slash", "\xC0\xAF", 0},
-      {"overlong three-byte form", "\xE0\x80\xAF", 0},
-      {"surrogate", "a\xED\xA0\x80", 1},
-      {"above U+10FFFF", "\xF4\x90\x80\x80", 0},
-      {"byte FF", "\xFF", 0},
-      {"GBK 中", "\xD6\xD0", 0},
-      {"five-byte form", "中\xF8\x88\x80\x80\x80", 3},
-      {"six-byte form cut off", "\xFC\x80\x80", 0},
-      {"overlong three-byte form cut off", "x\xE0\x80", 1},
-      {"cut off after U+10FFFF", "\U0010FFFF\xF0\xA0\x82", 4},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.name);
-    EXPECT_EQ(first_invalid_utf8(row.bytes), row.expected);
-    EXPECT_EQ(checked_utf8_to_gb18030(row.bytes).first_invalid_byte, row.expected);
   }
 }
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <sstream>
 
-#include "question_files/text_scan.h"
+#include "support/utf8.h"
 
 namespace quiz::check {
 namespace {
@@ -77,7 +77,7 @@ TEST(ConsoleReporter, PrintsAnyFileNameSafely) {
     const std::string printed = out.str();
     EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 2) << printed;
     EXPECT_EQ(printed.find('\x1b'), std::string::npos);
-    EXPECT_EQ(question_files::first_invalid_utf8(printed), std::nullopt);
+    EXPECT_EQ(first_invalid_utf8(printed), std::nullopt);
     EXPECT_EQ(printed.find(std::string(row.shown) + "3: "), 0u) << printed;
     // Built by appending: GCC 12 at -O3 reports a false -Wrestrict overlap in
     // `"literal" + std::string(...)`, GCC bug 105651.

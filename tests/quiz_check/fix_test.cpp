@@ -21,7 +21,6 @@ namespace quiz::check {
 namespace {
 
 namespace fs = std::filesystem;
-using question_files::DecodeRefusal;
 using question_files::FailingFileWriter;
 using question_files::WriteFailure;
 using question_files::WriteStep;

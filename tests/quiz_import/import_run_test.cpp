@@ -33,7 +33,7 @@ namespace {
 namespace fs = std::filesystem;
 question_files::PosixFileWriter kWriter;
 using formats::SheetChoice;
-using formats::SourceEncoding;
+
 using formats::xlsx_of;
 using testing::TempFolder;
 
@@ -616,8 +616,7 @@ TEST(ImportQuestions, DryRunWritesNothing) {
 TEST(ImportQuestions, InputThatIsNotTextIsRefusedWhole) {
   const ImportReport report = import_questions(kFiles, kWriter, std::string("a\0,b", 4),
                                                Format::csv, "/nowhere", Mode::write, Overwrite::no);
-  EXPECT_EQ(std::get<formats::DecodeRefusal>(report.input.fault),
-            formats::DecodeRefusal::zero_bytes);
+  EXPECT_EQ(std::get<DecodeRefusal>(report.input.fault), DecodeRefusal::zero_bytes);
   EXPECT_EQ(exit_status(report), 2);
 }
 

@@ -93,7 +93,7 @@ TEST(Gb18030ToUtf8Lossy, BadBytesBecomeReplacementCharacters) {
 }
 
 // A strict conversion of UTF-8 fails at the start of the first bad sequence, where quiz-check
-// reports it too (tests/question_files/text_scan_test.cpp holds them to the same bytes).
+// reports it too (tests/support/utf8_test.cpp holds them to the same bytes).
 TEST(CheckedUtf8ToGb18030, FailsAtTheFirstBadSequence) {
   const struct {
     std::string utf8;

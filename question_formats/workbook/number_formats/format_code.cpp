@@ -4,15 +4,10 @@
 #include <array>
 #include <cctype>
 
+#include "support/utf8.h"
+
 namespace quiz::formats {
 namespace {
-
-std::size_t utf8_length(std::string_view text) {
-  if (text.empty()) return 0;
-  const auto lead = static_cast<unsigned char>(text[0]);
-  const std::size_t length = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-  return std::min(length, text.size());
-}
 
 bool starts_with_folded(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() &&
@@ -91,7 +86,7 @@ class SectionReader final {
     if (std::string_view("ymdhs").find(lower) != std::string_view::npos) return date_run(lower);
     // Other letters stand for what this reader does not show: eras, Buddhist years, ...
     if (std::isalpha(static_cast<unsigned char>(c))) return std::nullopt;
-    return Token{TokenKind::literal, std::string(take(utf8_length(rest_)))};
+    return Token{TokenKind::literal, std::string(take(utf8_step(rest_, 0)))};
   }
 
   std::string_view take(std::size_t count) {
@@ -103,7 +98,7 @@ class SectionReader final {
   // Drops `skip` bytes and gives the character after them.
   std::string_view take_char_after(std::size_t skip) {
     take(skip);
-    return take(utf8_length(rest_));
+    return take(utf8_step(rest_, 0));
   }
 
   Token simple(TokenKind kind) { return {kind, std::string(take(1))}; }

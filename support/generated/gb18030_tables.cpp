@@ -1,12 +1,13 @@
-// Made by tests/support/make_gb18030_tables.cpp; do not edit. The tables that gb18030_tables.h
-// describes, from the GB18030 mapping of glibc 2.41 (GB18030-2022 as glibc maps it).
+// Made by support/generated/make_gb18030_tables.cpp; do not edit. The tables that
+// gb18030_tables.h describes, from the GB18030 mapping of glibc 2.41 (GB18030-2022 as
+// glibc maps it).
 // Made on glibc 2.41, whose converter has that mapping.
 // To make them again, in a tree configured with the default preset:
 //   cmake --build build/default --target make_gb18030_tables
-//   build/default/tests/support/make_gb18030_tables > support/gb18030_tables.cpp
-//   clang-format -i support/gb18030_tables.cpp
+//   build/default/tests/support/make_gb18030_tables > support/generated/gb18030_tables.cpp
+//   clang-format -i support/generated/gb18030_tables.cpp
 
-#include "support/gb18030_tables.h"
+#include "support/generated/gb18030_tables.h"
 
 namespace quiz::gb18030 {
 

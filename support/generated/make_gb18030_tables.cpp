@@ -1,12 +1,13 @@
-// Makes support/gb18030_tables.cpp, the tables of the quiz's GB18030 codec, from the reference
-// mapping (tests/support/gb18030_reference.h: glibc 2.41's, or glibc 2.36's with the known
-// differences put right), and checks that the mapping has the shape the codec assumes: ASCII as it
-// is, every two-byte code one character of the basic plane and back, four-byte codes of the basic
-// plane in runs, the supplementary planes in one run from 90 30 81 30, every other code invalid.
-// Prints the file on standard output; exits non-zero, printing nothing, when the mapping does not
-// fit.
+// Makes support/generated/gb18030_tables.cpp, the tables of the quiz's GB18030 codec, from the
+// reference mapping (tests/support/gb18030_reference.h: glibc 2.41's, or glibc 2.36's with the
+// known differences put right), and checks that the mapping has the shape the codec assumes: ASCII
+// as it is, every two-byte code one character of the basic plane and back, four-byte codes of the
+// basic plane in runs, the supplementary planes in one run from 90 30 81 30, every other code
+// invalid. Prints the file on standard output; exits non-zero, printing nothing, when the mapping
+// does not fit. It is built with the tests, beside the reference (tests/support/CMakeLists.txt).
 //
-//   make_gb18030_tables > support/gb18030_tables.cpp && clang-format -i support/gb18030_tables.cpp
+//   make_gb18030_tables > support/generated/gb18030_tables.cpp
+//   clang-format -i support/generated/gb18030_tables.cpp
 
 #include <gnu/libc-version.h>
 
@@ -19,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "support/gb18030_tables.h"
+#include "support/generated/gb18030_tables.h"
 #include "tests/support/gb18030_reference.h"
 
 namespace {
@@ -181,9 +182,9 @@ void print_runs(std::ostream& out, const char* name, const std::vector<FourByteR
 
 void print_tables(const Tables& tables) {
   std::ostringstream out;
-  out << "// Made by tests/support/make_gb18030_tables.cpp; do not edit. The tables that "
-         "gb18030_tables.h\n"
-         "// describes, from the GB18030 mapping of glibc 2.41 (GB18030-2022 as glibc maps it).\n"
+  out << "// Made by support/generated/make_gb18030_tables.cpp; do not edit. The tables that\n"
+         "// gb18030_tables.h describes, from the GB18030 mapping of glibc 2.41 (GB18030-2022 as\n"
+         "// glibc maps it).\n"
          "// Made on glibc "
       << gnu_get_libc_version()
       << (quiz::testing::system_maps_as_gb18030_2022()
@@ -191,9 +192,10 @@ void print_tables(const Tables& tables) {
               : ", whose converter's mapping was put right where it differs.\n")
       << "// To make them again, in a tree configured with the default preset:\n"
          "//   cmake --build build/default --target make_gb18030_tables\n"
-         "//   build/default/tests/support/make_gb18030_tables > support/gb18030_tables.cpp\n"
-         "//   clang-format -i support/gb18030_tables.cpp\n\n"
-         "#include \"support/gb18030_tables.h\"\n\n"
+         "//   build/default/tests/support/make_gb18030_tables > "
+         "support/generated/gb18030_tables.cpp\n"
+         "//   clang-format -i support/generated/gb18030_tables.cpp\n\n"
+         "#include \"support/generated/gb18030_tables.h\"\n\n"
          "namespace quiz::gb18030 {\n\n";
   print_array(out, "const std::uint16_t kTwoByteCodes[0x10000]", tables.two_byte_codes);
   std::vector<std::uint32_t> utf8(kTwoByteCodeCount);
