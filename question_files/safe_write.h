@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "question_files/file_writer.h"
+#include "question_files/replace_note.h"
 #include "support/text.h"
 
 namespace quiz::question_files {
@@ -54,6 +55,26 @@ struct WriteResult {
     return failure != WriteFailure::sync_folder && failure != WriteFailure::remove_old &&
            failure != WriteFailure::changed_kept_both;
   }
+  // True when the file's name holds the old file, as it was read: nothing took its place, and
+  // it was not left under another name.
+  bool name_holds_original() const { return file_unchanged() && left.empty(); }
+};
+
+// What the next run did about a replacement that a killed run left unfinished (see
+// replace_note.h).
+enum class Interrupted {
+  finished,      // the name holds the new file; the old one is gone as the fix meant
+  put_back,      // the new file was lost, and the old one took its name again
+  undone,        // the name still held the old file; what the fix had made is removed
+  kept_apart,    // another file took the name meanwhile and keeps it; the old one is `aside`
+  not_put_right  // the name could not be given a file (`error`): the note stays for the next run
+};
+
+struct InterruptedWrite {
+  std::string name;
+  Interrupted outcome{};
+  std::string aside{};  // for kept_apart and not_put_right: the name that holds the old file
+  int error{};
 };
 
 enum class Backup { keep, none };
@@ -123,6 +144,9 @@ class FolderToFix final {
   // its old bytes are first kept under a free backup name; an existing backup is never replaced.
   // Releases the file's read lease at the end.
   WriteResult replace(const HeldFile& file, std::string_view new_bytes, Backup backup);
+  // Finishes, or undoes, every replacement in the folder that a killed run left half-way, as its
+  // notes tell; each recognised one is in the result.
+  std::vector<InterruptedWrite> finish_interrupted();
 
  private:
   enum class Renamed { no, yes };
@@ -138,20 +162,30 @@ class FolderToFix final {
   // exchanged back and nothing is replaced. A program that opens the name after the exchange
   // opens the new file, so no write goes into the old file after that last look. The one open
   // not seen is one still looking up the name inside the system, at the instant of the exchange.
-  WriteResult take_name(const HeldFile& file, const std::string& temporary);
-  // Where names cannot be exchanged (NFS, FAT, NTFS through FUSE): the old file first moves to a
-  // backup name of its own, then the new file takes the free name, and the old file is looked at
-  // again under the backup name. A program that saved a file under the name meanwhile keeps it
-  // there; one that began to write to the old file keeps what it writes under the backup name;
-  // either way the result says so. A crash between the renames leaves the old file under the
-  // backup name.
-  WriteResult take_name_by_renames(const HeldFile& file, const std::string& temporary);
-  // The old file, moved to `aside`, takes its name again after `failed`; where another file took
-  // the name meanwhile it stays at `aside`, which the result names.
-  WriteResult put_back(const HeldFile& file, const std::string& aside, WriteResult failed);
-  // A free backup name of `name`, taken by an empty file of this writer's own, so that a rename
-  // to it replaces nothing of anyone else's.
-  std::optional<std::string> claim_backup_name(const std::string& name, int& error);
+  WriteResult take_name(const HeldFile& file, const std::string& temporary,
+                        std::string_view new_bytes);
+  // Where names cannot be exchanged (NFS, FAT, NTFS through FUSE, Windows): the old file first
+  // moves to a backup name of its own, then the new file, whole and flushed, takes the free name
+  // by a rename, and the old file is looked at again under the backup name. A program that saved
+  // a file under the name meanwhile keeps it there; one that began to write to the old file keeps
+  // what it writes under the backup name; either way the result says so. A note on the disk
+  // names both files for as long as the name may be empty (see finish_interrupted).
+  WriteResult take_name_by_renames(const HeldFile& file, const std::string& temporary,
+                                   std::string_view new_bytes);
+  // The old file, moved to `aside`, takes its name again by a rename after `failed`, and the
+  // note goes. Where that fails the old file stays at `aside`, which the result names, and so does
+  // the note, for the next run; where another file took the name meanwhile, only the note goes.
+  WriteResult put_back(const HeldFile& file, const std::string& aside, const std::string& note,
+                       WriteResult failed);
+  // Writes `note` to the disk under a note name of its own, which `name` receives.
+  int write_note(const ReplaceNote& note, std::string& name);
+  InterruptedWrite finish(const ReplaceNote& note);
+  // Removes `name` only while it is still the file of `identity`, the one this writer made or
+  // moved there.
+  void remove_own(const std::string& name, const FileIdentity& identity);
+  // Takes the free `name` with an empty file of this writer's own, so that a rename to it
+  // replaces nothing of anyone else's; the identity of that file, or nothing.
+  std::optional<FileIdentity> claim_name(const std::string& name, int& error);
   WriteResult keep_backup(const HeldFile& file);
 
   FileWriter& writer_;
