@@ -1,5 +1,6 @@
 #include "quiz_check/check_messages.h"
 
+#include <cstring>
 #include <vector>
 
 #include "question_files/escaping.h"
@@ -196,8 +197,14 @@ std::string what_was_left_text(const question_files::WriteResult& write, const s
                "is kept as ",
                "；修复后的文件已就位；原文件（连同写入的内容）保存为 ") +
            left;
-  } else if (write.file_unchanged()) {
+  } else if (write.name_holds_original()) {
     text = say(l, "; the file is as it was", "；文件保持原样");
+  } else if (write.file_unchanged()) {
+    text = say(l, "; the file is not under its name now: the file as it was read is kept as ",
+               "；文件现在不在原来的名字下：读取时的原文件保存为 ") +
+           left +
+           say(l, ", which the next quiz-check --fix puts back",
+               "，下次运行 quiz-check --fix 时会放回原处");
   } else {
     text = say(l, "; the fixed file is in place, but may not outlast a crash",
                "；修复后的文件已就位，但系统崩溃后可能丢失");
@@ -210,6 +217,38 @@ std::string what_was_left_text(const question_files::WriteResult& write, const s
 }
 
 }  // namespace
+
+std::string interrupted_write_text(const question_files::InterruptedWrite& done,
+                                   const std::string& path, Language l) {
+  using question_files::Interrupted;
+  const std::string aside = escaped(question_files::beside(path, done.aside));
+  switch (done.outcome) {
+    case Interrupted::finished:
+      return say(l, "a fix that was cut short is finished: the fixed file is in place",
+                 "完成了一次中断的修复：修复后的文件已就位");
+    case Interrupted::put_back:
+      return say(l, "a fix that was cut short is undone: the file is back as it was",
+                 "撤销了一次中断的修复：文件已恢复原样");
+    case Interrupted::undone:
+      return say(l, "a fix that was cut short is undone: the file is as it was",
+                 "撤销了一次中断的修复：文件保持原样");
+    case Interrupted::kept_apart:
+      return say(l, "a fix that was cut short is given up: another file has taken the name",
+                 "放弃了一次中断的修复：另一个文件已占用这个名字") +
+             (done.aside.empty()
+                  ? std::string()
+                  : say(l, "; the file as it was read is kept as ", "；读取时的原文件保存为 ") +
+                        aside);
+    case Interrupted::not_put_right:
+      return say(l, "a fix that was cut short cannot be put right", "无法处理一次中断的修复") +
+             (done.error != 0 ? std::string(": ") + std::strerror(done.error) : "") +
+             (done.aside.empty()
+                  ? std::string()
+                  : say(l, "; the file as it was read is kept as ", "；读取时的原文件保存为 ") +
+                        aside);
+  }
+  return {};
+}
 
 std::string fix_outcome_text(const FixOutcome& outcome, const std::string& path, Language l) {
   const Repair& repair = outcome.repair;

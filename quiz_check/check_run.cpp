@@ -13,6 +13,7 @@ using question_files::ArgumentKind;
 using question_files::FileRead;
 using question_files::FolderToFix;
 using question_files::HeldFile;
+using question_files::InterruptedWrite;
 
 // Checks the paths of one run, one at a time, and keeps the totals.
 class PathChecker final {
@@ -26,6 +27,7 @@ class PathChecker final {
   // A path is listed as a folder first; only what is not a folder is read as a file. Each
   // failure is reported with the reason the listing or the read gave.
   void check_path(const std::string& path) {
+    if (fix_ == FixMode::fix) finish_interrupted(path);
     const FolderListing listing = files_.list_question_files(Path{path});
     switch (listing.result) {
       case ListResult::listed:
@@ -83,6 +85,29 @@ class PathChecker final {
       return problem(path, PathProblem::cannot_open_file);
     }
     fix(opened, path, held, is_question_file_name(place.name));
+  }
+
+  // Puts right what a fix killed half-way left in the folder at `path`, or in the folder of the
+  // file there, before its names are listed: a name left empty is then listed again. A folder
+  // that cannot be opened is reported where the path is checked.
+  void finish_interrupted(const std::string& path) {
+    FolderToFix folder(writer_, path);
+    if (folder.error() == 0) {
+      for (const InterruptedWrite& done : folder.finish_interrupted()) {
+        report_interrupted(question_files::join_path(path, done.name), done);
+      }
+    } else if (folder.error() == ENOTDIR || folder.error() == ENOENT) {
+      FolderToFix parent(writer_, question_files::place_of(path).folder);
+      if (parent.error() != 0) return;
+      for (const InterruptedWrite& done : parent.finish_interrupted()) {
+        report_interrupted(question_files::beside(path, done.name), done);
+      }
+    }
+  }
+
+  void report_interrupted(const std::string& path, const InterruptedWrite& done) {
+    if (done.outcome == question_files::Interrupted::not_put_right) ++summary_.paths_not_opened;
+    reporter_.interrupted_write(path, done);
   }
 
   void folder_problem(const std::string& path, const FolderToFix& opened, bool is_folder) {

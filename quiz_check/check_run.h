@@ -49,6 +49,10 @@ class Reporter {
   // With --fix, before file_checked: what was (or would be) changed, or why nothing could be.
   // Not called for a file that needs no change.
   virtual void file_fixed(const std::string& path, const FixOutcome& outcome) = 0;
+  // With --fix, before anything in its folder is looked at: what was done about the fix of the
+  // file at `path` that a killed run left half-way.
+  virtual void interrupted_write(const std::string& path,
+                                 const question_files::InterruptedWrite& done) = 0;
 };
 
 struct Summary {
