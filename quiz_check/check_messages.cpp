@@ -35,6 +35,18 @@ std::string path_problem_text(PathProblem problem, Language l) {
                  "--fix does not follow: name the folder it points to",
                  "这是通往文件夹路上的符号链接，可能由另一个用户建立，--fix "
                  "不跟随它：请直接指定它指向的文件夹");
+    case PathProblem::file_folder_is_link:
+      return say(l,
+                 "the folder of this file is named through a symbolic link, which --fix does not "
+                 "follow: name the file in the folder the link points to",
+                 "这个文件所在的文件夹是通过符号链接指定的，--fix "
+                 "不跟随链接：请在链接指向的文件夹中直接指定这个文件");
+    case PathProblem::link_of_another_user_to_file:
+      return say(l,
+                 "a symbolic link on the way to the file that another user may have made, which "
+                 "--fix does not follow: name the file in the folder it points to",
+                 "这是通往文件路上的符号链接，可能由另一个用户建立，--fix "
+                 "不跟随它：请在它指向的文件夹中直接指定那个文件");
     case PathProblem::no_question_files:
       return say(l, "no question files (*.txt) in this folder: the quiz has no question to show",
                  "这个文件夹里没有题目文件（*.txt）：测验没有题目可出");

@@ -112,9 +112,13 @@ class PathChecker final {
 
   void folder_problem(const std::string& path, const FolderToFix& opened, bool is_folder) {
     if (!opened.refused_link().empty()) {
-      return problem(opened.refused_link(), PathProblem::link_of_another_user);
+      return problem(opened.refused_link(), is_folder ? PathProblem::link_of_another_user
+                                                      : PathProblem::link_of_another_user_to_file);
     }
-    if (opened.error() == ELOOP) return problem(path, PathProblem::link_not_fixed);
+    if (opened.error() == ELOOP) {
+      return problem(path,
+                     is_folder ? PathProblem::link_not_fixed : PathProblem::file_folder_is_link);
+    }
     return problem(path,
                    is_folder ? PathProblem::cannot_open_folder : PathProblem::cannot_open_file);
   }

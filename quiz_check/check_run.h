@@ -39,6 +39,12 @@ enum class PathProblem {
   // With --fix, the path itself is the symbolic link, on the way to the folder, whose owner is
   // neither the user nor root; exit status 2.
   link_of_another_user,
+  // With --fix, a file named through a symbolic link at the end of its folder's path; exit
+  // status 2.
+  file_folder_is_link,
+  // With --fix, the path itself is the symbolic link, on the way to a file, whose owner is neither
+  // the user nor root; exit status 2.
+  link_of_another_user_to_file,
 };
 
 class Reporter {
