@@ -486,6 +486,28 @@ void FolderToFix::remove_own(const std::string& name, const FileIdentity& identi
   }
 }
 
+ReadResult read_name(FileWriter& writer, const std::string& path, ReadSink& sink) {
+  const PlaceOfFile place = place_of(path);
+  OpenFolder folder(writer, place.folder);
+  if (folder.error() != 0) {
+    return folder.error() == ENOENT ? ReadResult::missing : ReadResult::cannot_open;
+  }
+  int error = 0;
+  const std::optional<FileStatus> there = writer.status_at(folder.handle(), place.name, error);
+  if (!there) return error == ENOENT ? ReadResult::missing : ReadResult::cannot_open;
+  if (!there->regular) return ReadResult::not_regular;
+  const FileWriter::Opened opened = writer.open_file(folder.handle(), place.name);
+  if (opened.error == ENOENT) return ReadResult::missing;
+  if (opened.error == ELOOP) return ReadResult::not_regular;  // a link took the name meanwhile
+  if (opened.error != 0) return ReadResult::cannot_open;
+  const std::optional<FileStatus> file = writer.status(opened.handle, error);
+  ReadResult result = ReadResult::cannot_open;
+  if (file && !file->regular) result = ReadResult::not_regular;
+  if (file && file->regular) result = writer.read(opened.handle, sink);
+  writer.close(opened.handle);
+  return result;
+}
+
 WriteResult create_file(FileWriter& writer, const std::string& path, std::string_view bytes,
                         Overwrite overwrite) {
   const PlaceOfFile place = place_of(path);

@@ -195,6 +195,11 @@ class FolderToFix final {
 
 enum class Overwrite { no, yes };
 
+// Reads the file at `path` as FileServices::read_file does, but never through a link at its
+// name, and never opening anything but a regular file, whose open could have effects (a device):
+// a link, folder, device or the like there is `not_regular`.
+ReadResult read_name(FileWriter& writer, const std::string& path, ReadSink& sink);
+
 // Writes a new file at `path` with the permissions new files get (0666 less the umask). An
 // existing file is left alone and `exists` returned, unless Overwrite::yes; then it is replaced
 // in one step, never left empty.
