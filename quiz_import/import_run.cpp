@@ -48,10 +48,9 @@ constexpr std::size_t kBatch = 500;
 // The outcomes of a batch go to the report, in the order of the input, once it is settled.
 class Placement final {
  public:
-  Placement(const FileServices& files, FileWriter& writer, const std::string& folder, Mode mode,
-            Overwrite overwrite, ImportReport& report)
-      : files_(files),
-        writer_(writer),
+  Placement(FileWriter& writer, const std::string& folder, Mode mode, Overwrite overwrite,
+            ImportReport& report)
+      : writer_(writer),
         folder_(folder),
         mode_(mode),
         overwrite_(overwrite),
@@ -187,7 +186,7 @@ class Placement final {
         return named;
       }
       WholeFileSink there;
-      const ReadResult read = files_.read_file(Path{path}, there);
+      const ReadResult read = question_files::read_name(writer_, path, there);
       if (read == ReadResult::missing) {
         taken_.insert(path);
         return named;
@@ -211,7 +210,8 @@ class Placement final {
   // Whether the file at `path` holds `bytes`.
   bool holds(const std::string& path, const std::string& bytes) const {
     WholeFileSink there;
-    return files_.read_file(Path{path}, there) == ReadResult::complete && there.bytes == bytes;
+    return question_files::read_name(writer_, path, there) == ReadResult::complete &&
+           there.bytes == bytes;
   }
 
   // Renames the waiting question `i` to its name, or to the next free one when the name is taken
@@ -256,7 +256,6 @@ class Placement final {
     }
   }
 
-  const FileServices& files_;
   FileWriter& writer_;
   const std::string& folder_;
   Mode mode_;
@@ -424,13 +423,15 @@ ForeignFile foreign_file(std::string_view bytes) {
   return ForeignFile::none;
 }
 
-ImportReport import_questions(const FileServices& files, FileWriter& writer, std::string_view input,
-                              Format format, const std::string& folder, Mode mode,
-                              Overwrite overwrite, ImportWatcher* watcher,
+// The folder is read through `writer`, which never follows a link at a question's name; `files`
+// stays in the signature for its callers.
+ImportReport import_questions(const FileServices& /*files*/, FileWriter& writer,
+                              std::string_view input, Format format, const std::string& folder,
+                              Mode mode, Overwrite overwrite, ImportWatcher* watcher,
                               const std::optional<std::string>& sheet_wanted) {
   ImportReport report;
   report.format = format;
-  Placement placement(files, writer, folder, mode, overwrite, report);
+  Placement placement(writer, folder, mode, overwrite, report);
   if (format == Format::workbook) {
     import_sheet(input, sheet_wanted, report, placement, watcher);
     return report;

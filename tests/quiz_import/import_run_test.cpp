@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <utility>
@@ -342,46 +344,51 @@ TEST(ImportQuestions, NamesAreUniqueAndExistingFilesAreKept) {
   EXPECT_EQ(testing::file_bytes(into + "/Q.txt"), "Q\r\na\r\nb\r\nc\r\nd\r\nd\r\n");
 }
 
-// Reads the files as the system does, and counts the reads.
-class CountingFileServices final : public FileServices {
- public:
-  Path run_directory() const override { return files_.run_directory(); }
-  FolderListing list_question_files(const Path& folder) const override {
-    return files_.list_question_files(folder);
-  }
-  ReadResult read_file(const Path& path, ReadSink& sink) const override {
-    ++reads;
-    return files_.read_file(path, sink);
-  }
-  void change_directory(const Path& folder) const override { files_.change_directory(folder); }
-
-  mutable int reads{};
-
- private:
-  PosixFileServices files_;
-};
-
 // The folder is listed once: only the names it holds are read before a question takes one, so
-// that a file costs the same whatever the folder holds. A dry run looks at every name.
+// that a file costs the same whatever the folder holds. A dry run looks at every name. Each look
+// at a name opens its folder afresh, as does the import's writing once.
 TEST(ImportQuestions, OnlyTheNamesTheFolderHoldsAreLookedAt) {
   struct Row {
     const char* name;
     Mode mode;
-    int reads;
+    int folders_opened;
   };
-  const Row rows[] = {{"write", Mode::write, 1}, {"dry run", Mode::dry_run, 3}};
+  const Row rows[] = {{"write", Mode::write, 1 + 1}, {"dry run", Mode::dry_run, 3}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     TempFolder folder;
     const std::string into = folder.path().string();
     folder.write("Q.txt", "someone else's question\r\n");
-    CountingFileServices files;
-    const ImportReport report = import_questions(files, kWriter, "Q,a,b,c,d,a\nR,a,b,c,d,a\n",
+    question_files::FailingFileWriter writer;
+    int opened = 0;
+    writer.before(question_files::WriteStep::open_folder, [&] { ++opened; });
+    const ImportReport report = import_questions(kFiles, writer, "Q,a,b,c,d,a\nR,a,b,c,d,a\n",
                                                  Format::csv, into, row.mode, Overwrite::no);
     EXPECT_EQ(report.tally.written, 2u);
-    EXPECT_EQ(files.reads, row.reads) << "Q.txt, and Q (2).txt and R.txt in a dry run alone";
+    EXPECT_EQ(opened, row.folders_opened) << "Q.txt, and Q (2).txt and R.txt in a dry run alone";
   }
 }
+
+// Opens of `file`, seen from the moment it is made until it goes.
+class OpenWatch final {
+ public:
+  explicit OpenWatch(const fs::path& file)
+      : watch_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)),
+        added_(inotify_add_watch(watch_, file.c_str(), IN_OPEN) >= 0) {}
+  ~OpenWatch() { close(watch_); }
+  OpenWatch(const OpenWatch&) = delete;
+  OpenWatch& operator=(const OpenWatch&) = delete;
+
+  bool watching() const { return added_; }
+  bool opened() const {
+    alignas(inotify_event) char events[4096];
+    return read(watch_, events, sizeof events) > 0;
+  }
+
+ private:
+  int watch_;
+  bool added_;
+};
 
 // A name taken after the folder was listed, before the question takes it, is never replaced:
 // the question takes the next free copy number, or is skipped as already there where the file
@@ -460,8 +467,17 @@ TEST(ImportQuestions, NeverWritesThroughALinkAtAQuestionsName) {
     if (row.target_exists) outside.write("target.txt", "not a question\n");
     fs::create_symlink(target, folder.path() / "Q.txt");
     const std::string into = folder.path().string();
+    std::optional<OpenWatch> target_watch;
+    if (row.target_exists) {
+      target_watch.emplace(target);
+      ASSERT_TRUE(target_watch->watching());
+    }
     const ImportReport report = import_questions(kFiles, kWriter, "Q,a,b,c,d,a\n", Format::csv,
                                                  into, Mode::write, row.overwrite);
+    // Not even read: opening a device that a link points to can have effects.
+    if (target_watch) {
+      EXPECT_FALSE(target_watch->opened());
+    }
     ASSERT_EQ(report.written.size(), 1u);
     EXPECT_EQ(report.written[0].path, into + "/" + row.written_name);
     EXPECT_FALSE(fs::is_symlink(report.written[0].path));
