@@ -314,6 +314,10 @@ int PosixFileWriter::keep_owner(Handle file, const FileAttributes& attributes) {
 }
 
 int PosixFileWriter::keep_attributes(Handle file, const FileAttributes& attributes) {
+  // A file system without permissions (FAT through FUSE) may refuse any change of mode, even to
+  // the bits it shows every file with: where they are there already, nothing is asked of it.
+  struct stat now {};
+  if (fstat(file, &now) == 0 && (now.st_mode & 07777u) == (attributes.mode & 07777u)) return 0;
   return result_of(fchmod(file, attributes.mode & 07777u));
 }
 

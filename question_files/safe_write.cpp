@@ -405,23 +405,24 @@ WriteResult FolderToFix::put_back(const HeldFile& file, const std::string& aside
 }
 
 int FolderToFix::write_note(const ReplaceNote& note, std::string& name) {
+  // Only its writer may read it, as create_temporary makes it: it needs no other attributes.
+  const FileWriter::Temporary made = writer_.create_temporary(opened_.handle);
+  if (made.error != 0) return made.error;
+  int error = writer_.write(made.handle, note_text(note));
+  if (error == 0) error = writer_.sync_file(made.handle);
+  if (const int closed = writer_.close(made.handle); error == 0) error = closed;
   FolderWrite folder_write(writer_, opened_.handle);
-  FileAttributes own = writer_.new_file_attributes();
-  own.mode = 0600;
-  std::string temporary;
-  if (const WriteResult made = folder_write.prepare(note_text(note), {own}, temporary);
-      !made.ok()) {
-    return made.error;
-  }
-  for (;;) {
+  while (error == 0) {
     const std::string chosen = random_name(kNotePrefix);
-    const WriteResult taken = folder_write.take_name(temporary, chosen, Taking::only_if_free);
+    const WriteResult taken = folder_write.take_name(made.name, chosen, Taking::only_if_free);
     if (taken.failure == WriteFailure::exists) continue;
-    if (!taken.ok()) return taken.error;
+    if (!taken.ok()) return taken.error;  // the temporary file is removed
     name = chosen;
     // The note must be on the disk before the old file leaves its name.
     return folder_write.sync().error;
   }
+  writer_.remove(opened_.handle, made.name);
+  return error;
 }
 
 std::vector<InterruptedWrite> FolderToFix::finish_interrupted() {
