@@ -2,7 +2,10 @@
 // Writing question files so that a failure at any step leaves every file as it was: new content
 // goes to a temporary file in the same folder, is flushed to the disk, and only then takes the
 // file's name by a rename, which replaces the old file (or takes a free name) in one step. Every
-// step goes through a FileWriter.
+// step goes through a FileWriter. Where a file system cannot hand a name from one file to another
+// in one step, the name is empty for the instant between two renames; a note on the disk then
+// names the old and the new file, and the next run finishes or undoes what a crash left there
+// (FolderToFix::finish_interrupted). Nothing is ever copied into a file's name.
 //
 // A file is replaced only inside a folder opened once (FolderToFix), through the file read there
 // without following a link, and only while its name still holds that very file, unchanged: a
