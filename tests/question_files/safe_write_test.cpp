@@ -23,6 +23,7 @@
 #include "failing_file_writer.h"
 #include "question_bank/file_services.h"
 #include "question_files/batch_write.h"
+#include "question_files/replace_note.h"
 #include "tests/as_nobody.h"
 #include "tests/temp_folder.h"
 
@@ -597,6 +598,39 @@ TEST(ReplaceFile, WhereNamesCannotBeExchangedAFailedStepSaysWhereTheOldBytesAre)
       }
     }
   }
+}
+
+// A note is read back as written, and acted on only when whole and naming a file of its own
+// folder, a backup name of that file and a temporary file of the writer's: a note that someone
+// else put in the folder cannot lead the next run to rename anything else.
+TEST(ReplaceNote, OnlyAWholeNoteOfTheWritersOwnFilesIsRead) {
+  const ReplaceNote note{"q.txt", "q.txt.bak.1", ".quiz-write-Ab3dE9", content_print("old"),
+                         content_print("new")};
+  const std::optional<ReplaceNote> read = read_note(note_text(note));
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->name, note.name);
+  EXPECT_EQ(read->aside, note.aside);
+  EXPECT_EQ(read->temporary, note.temporary);
+  EXPECT_EQ(read->original, note.original);
+  EXPECT_EQ(read->replacement, note.replacement);
+  struct Row {
+    const char* name;
+    std::function<void(ReplaceNote&)> change;
+  };
+  const Row rows[] = {
+      {"a file in another folder", [](ReplaceNote& n) { n.name = "../q.txt"; }},
+      {"an aside that is no backup of the file", [](ReplaceNote& n) { n.aside = "r.txt"; }},
+      {"an aside in another folder", [](ReplaceNote& n) { n.aside = "q.txt.bak/../../x"; }},
+      {"a temporary file not of the writer's", [](ReplaceNote& n) { n.temporary = "r.txt"; }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ReplaceNote changed = note;
+    row.change(changed);
+    EXPECT_FALSE(read_note(note_text(changed)));
+  }
+  const std::string text = note_text(note);
+  EXPECT_FALSE(read_note(text.substr(0, text.size() - 1))) << "cut short";
 }
 
 // A listing of a folder that fails part-way is an error, not a shorter list.
