@@ -434,7 +434,8 @@ std::vector<InterruptedWrite> FolderToFix::finish_interrupted() {
     if (held.result != ReadResult::complete || !held.status.regular) continue;
     const std::optional<ReplaceNote> note = read_note(held.bytes);
     if (note) done.push_back(finish(*note));
-    if (!note || done.back().outcome != Interrupted::not_put_right) {
+    // The note stays only while it names a backup that holds the old file, not yet back.
+    if (!note || done.back().outcome != Interrupted::not_put_right || done.back().aside.empty()) {
       remove_own(name, held.status.identity);
     }
   }

@@ -66,11 +66,13 @@ struct WriteResult {
 // What the next run did about a replacement that a killed run left unfinished (see
 // replace_note.h).
 enum class Interrupted {
-  finished,      // the name holds the new file; the old one is gone as the fix meant
-  put_back,      // the new file was lost, and the old one took its name again
-  undone,        // the name still held the old file; what the fix had made is removed
-  kept_apart,    // another file took the name meanwhile and keeps it; the old one is `aside`
-  not_put_right  // the name could not be given a file (`error`): the note stays for the next run
+  finished,    // the name holds the new file; the old one is gone as the fix meant
+  put_back,    // the new file was lost, and the old one took its name again
+  undone,      // the name still held the old file; what the fix had made is removed
+  kept_apart,  // another file took the name meanwhile and keeps it; the old one is `aside`
+  // The name could not be given a file (`error`). Where `aside` holds the old file, the note stays
+  // for the next run; where neither file is there any more (ENOENT), it goes.
+  not_put_right
 };
 
 struct InterruptedWrite {

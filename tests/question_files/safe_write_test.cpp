@@ -633,6 +633,71 @@ TEST(ReplaceNote, OnlyAWholeNoteOfTheWritersOwnFilesIsRead) {
   EXPECT_FALSE(read_note(text.substr(0, text.size() - 1))) << "cut short";
 }
 
+// What the next run does with each state a killed fix can leave, as its note tells: it gives the
+// name a whole file where it can, and removes only the files the note names and it recognises.
+TEST(ReplaceFile, TheNextRunActsOnlyOnWhatTheNoteNames) {
+  constexpr const char* kMissing = nullptr;
+  struct Row {
+    const char* name;
+    const char* at_name;
+    const char* aside;
+    const char* temporary;
+    Interrupted outcome;
+    std::map<std::string, std::string> after;
+  };
+  const Row rows[] = {
+      {"killed between the renames",
+       kMissing,
+       "old",
+       "new",
+       Interrupted::finished,
+       {{"q.txt", "new"}}},
+      {"the new file lost", kMissing, "old", kMissing, Interrupted::put_back, {{"q.txt", "old"}}},
+      {"killed before the old file moved",
+       "old",
+       "",
+       "new",
+       Interrupted::undone,
+       {{"q.txt", "old"}}},
+      {"killed after the new file took the name",
+       "new",
+       "old",
+       kMissing,
+       Interrupted::finished,
+       {{"q.txt", "new"}}},
+      {"an editor's save took the name",
+       "saved",
+       "old",
+       "new",
+       Interrupted::kept_apart,
+       {{"q.txt", "saved"}, {"q.txt.bak", "old"}}},
+      {"a backup that is not the old file stays",
+       "new",
+       "other",
+       kMissing,
+       Interrupted::finished,
+       {{"q.txt", "new"}, {"q.txt.bak", "other"}}},
+      {"nothing left to put back", kMissing, kMissing, kMissing, Interrupted::not_put_right, {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TempFolder folder;
+    const std::string temporary = ".quiz-write-Ab3dE9";
+    const std::pair<std::string, const char*> files[] = {
+        {"q.txt", row.at_name}, {"q.txt.bak", row.aside}, {temporary, row.temporary}};
+    for (const auto& [name, bytes] : files) {
+      if (bytes != kMissing) folder.write(name, bytes);
+    }
+    folder.write(".quiz-note-Xy7zQ1", note_text({"q.txt", "q.txt.bak", temporary,
+                                                 content_print("old"), content_print("new")}));
+    const std::vector<InterruptedWrite> done = next_run(folder.path());
+    ASSERT_EQ(done.size(), 1u);
+    EXPECT_EQ(done[0].name, "q.txt");
+    EXPECT_EQ(done[0].outcome, row.outcome);
+    EXPECT_EQ(contents_of(folder.path()), row.after);
+  }
+}
+
 // A listing of a folder that fails part-way is an error, not a shorter list.
 TEST(PosixFileWriter, AFolderListingThatFailsIsAnError) {
 #if !defined(__x86_64__)
