@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "question_files/batch_write.h"
 #include "quiz_check/check_run.h"
 #include "quiz_check/console.h"
 #include "recording_reporter.h"
@@ -276,6 +277,50 @@ TEST(ExfatDisk, AKilledFixIsPutRightByTheNextRun) {
   }
   RecordProperty("kills", kills);
   RecordProperty("put_right", put_right);
+}
+
+// An import killed at a random moment while its questions take their names leaves each question
+// whole under its name, or not there: never an empty or partial file that a later import would
+// pass over. The questions are large, so that a copy into a name would take long enough to be
+// cut short.
+TEST(ExfatDisk, AKilledImportLeavesOnlyWholeQuestions) {
+  ExfatDisk disk(16);
+  if (!disk.skip_reason().empty()) GTEST_SKIP() << disk.skip_reason();
+  constexpr int kQuestions = 8;
+  const std::string question = kCrLf + std::string(256 << 10, 'x');
+  std::mt19937 random{std::random_device{}()};
+  std::uniform_int_distribution<int> microseconds(0, 20'000);
+  for (int kill_number = 0; kill_number < 10; ++kill_number) {
+    SCOPED_TRACE("kill " + std::to_string(kill_number));
+    for (const auto& entry : fs::directory_iterator(disk.folder())) fs::remove(entry.path());
+    int placing[2];
+    ASSERT_EQ(pipe(placing), 0);
+    const pid_t importing = fork();
+    ASSERT_GE(importing, 0);
+    if (importing == 0) {
+      question_files::BatchWrite batch(kWriter, disk.folder().string(),
+                                       question_files::Overwrite::no);
+      for (int i = 0; i < kQuestions; ++i) batch.stage(question);
+      batch.flush();
+      write(placing[1], "p", 1);  // the questions now take their names
+      for (int i = 0; i < kQuestions; ++i)
+        batch.place(static_cast<std::size_t>(i), question_name(i));
+      batch.finish();
+      _exit(0);
+    }
+    close(placing[1]);
+    char placed{};
+    read(placing[0], &placed, 1);
+    close(placing[0]);
+    usleep(static_cast<useconds_t>(microseconds(random)));
+    kill(importing, SIGKILL);
+    waitpid(importing, nullptr, 0);
+    for (const auto& entry : fs::directory_iterator(disk.folder())) {
+      const std::string name = entry.path().filename().string();
+      if (question_files::is_temporary_name(name)) continue;
+      EXPECT_EQ(fs::file_size(entry.path()), question.size()) << name;
+    }
+  }
 }
 
 }  // namespace
