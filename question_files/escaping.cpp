@@ -1,10 +1,24 @@
 #include "question_files/escaping.h"
 
 #include <cstdio>
+#include <iterator>
 
 #include "support/utf8.h"
 
 namespace quiz::question_files {
+namespace {
+
+// The characters that change the direction in which the text around them is shown: printed
+// raw, they could make a file's name read as another (U+202E turns "txt.exe" around).
+bool changes_direction(std::string_view unit) {
+  static constexpr std::string_view kDirectionMarks[] = {"\u202A", "\u202B", "\u202C", "\u202D",
+                                                         "\u202E", "\u2066", "\u2067", "\u2068",
+                                                         "\u2069", "\u200E", "\u200F", "\u061C"};
+  return std::find(std::begin(kDirectionMarks), std::end(kDirectionMarks), unit) !=
+         std::end(kDirectionMarks);
+}
+
+}  // namespace
 
 std::string escaped(std::string_view bytes) {
   std::string shown;
@@ -31,6 +45,8 @@ std::string escaped(std::string_view bytes) {
     } else if (first < 0x20 || first == 0x7F ||
                (first == 0xC2 && static_cast<unsigned char>(unit[1]) < 0xA0)) {
       escape(unit);  // a control character, C1 ones (U+0080 to U+009F) included
+    } else if (changes_direction(unit)) {
+      escape(unit);
     } else {
       shown += unit;
     }

@@ -46,10 +46,12 @@ struct FileStatus {
   bool regular{};  // a regular file, not a folder, link, device, FIFO or socket
 };
 
+// A name of the writers' own: `prefix`, then six letters or digits drawn at random.
+std::string random_name(std::string_view prefix);
+bool is_random_name(std::string_view name, std::string_view prefix);
 // A temporary file's name: the prefix, then six letters or digits.
 inline constexpr std::string_view kTemporaryPrefix = ".quiz-write-";
 bool is_temporary_name(std::string_view name);
-// A name of that form, its letters and digits drawn at random.
 std::string random_temporary_name();
 
 // Whether a folder's path may end in a symbolic link.
@@ -132,8 +134,10 @@ class FileWriter {
   // Renames `from` to `to` in `folder`, replacing a file at `to` in one step.
   virtual int replace(Handle folder, const std::string& from, const std::string& to) = 0;
   // Renames `from` to `to` in `folder` only when nothing is at `to` (else EEXIST). Where the
-  // file system can neither rename nor link without replacing, the bytes, attributes and owner
-  // of `from` go to a file created at `to` only if none is there, and `from` is removed.
+  // file system can neither rename nor link without replacing (exFAT and NTFS through FUSE),
+  // `to` is looked at and, when free, taken by a plain rename: never by a copy, so that `to`
+  // holds no part of a file at any moment; a file another program puts at `to` in the instant
+  // between the look and the rename is replaced there.
   virtual int place(Handle folder, const std::string& from, const std::string& to) = 0;
   // Exchanges the names `first` and `second` in `folder` in one step; EINVAL, ENOSYS or
   // EOPNOTSUPP where the file system cannot.
@@ -171,11 +175,6 @@ class PosixFileWriter final : public FileWriter {
   int remove(Handle folder, const std::string& name) override;
 
  private:
-  // `from` copied, with its owner, permissions and extended attributes, to a new file at `to`
-  // made only if nothing is there, and flushed.
-  int copy_to_free_name(Handle folder, const std::string& from, const std::string& to);
-  int copy_file(Handle from, Handle to, const FileAttributes& attributes);
-
   std::set<Handle> leased_{};  // the files read under a lease that is not yet released
 };
 

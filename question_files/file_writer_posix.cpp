@@ -226,8 +226,17 @@ std::vector<std::string> PosixFileWriter::names_in(Handle folder, std::string_vi
     return names;
   }
   rewinddir(listing);
-  while (const dirent* entry = readdir(listing)) {
+  // readdir ends the listing with nullptr both at its end and on a failure, which only errno tells
+  // apart: a folder that could not be read whole is not taken for a shorter one.
+  for (;;) {
+    errno = 0;
+    const dirent* entry = readdir(listing);
+    if (entry == nullptr) break;
     if (std::string_view(entry->d_name).starts_with(prefix)) names.emplace_back(entry->d_name);
+  }
+  if (errno != 0) {
+    error = errno;
+    names.clear();
   }
   closedir(listing);
   return names;
@@ -305,6 +314,10 @@ int PosixFileWriter::keep_owner(Handle file, const FileAttributes& attributes) {
 }
 
 int PosixFileWriter::keep_attributes(Handle file, const FileAttributes& attributes) {
+  // A file system without permissions (FAT through FUSE) may refuse any change of mode, even to
+  // the bits it shows every file with: where they are there already, nothing is asked of it.
+  struct stat now {};
+  if (fstat(file, &now) == 0 && (now.st_mode & 07777u) == (attributes.mode & 07777u)) return 0;
   return result_of(fchmod(file, attributes.mode & 07777u));
 }
 
@@ -359,44 +372,14 @@ int PosixFileWriter::place(Handle folder, const std::string& from, const std::st
   if (linkat(folder, from.c_str(), folder, to.c_str(), 0) == 0) {
     return result_of(unlinkat(folder, from.c_str(), 0));
   }
-  // Nor hard links (EPERM, as some FUSE file systems answer): an exclusive create of `to`.
+  // Nor hard links (EPERM, as exFAT and NTFS through FUSE answer): the name is looked at, and
+  // taken by a plain rename while it is free. A copy would need room for a second file and, cut
+  // short by a full disk or a kill, would leave part of a file under the name.
   if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS) return errno;
-  if (const int error = copy_to_free_name(folder, from, to)) return error;
-  return result_of(unlinkat(folder, from.c_str(), 0));
-}
-
-int PosixFileWriter::copy_to_free_name(Handle folder, const std::string& from,
-                                       const std::string& to) {
-  const Opened source = open_file(folder, from);
-  if (source.error != 0) return source.error;
-  int error = 0;
-  const std::optional<FileStatus> status = this->status(source.handle, error);
-  const int copy = status ? openat(folder, to.c_str(),
-                                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600)
-                          : -1;
-  if (status && copy < 0) error = errno;
-  if (copy >= 0) error = copy_file(source.handle, copy, status->attributes);
-  ::close(source.handle);
-  if (copy >= 0 && ::close(copy) != 0 && error == 0) error = errno;
-  if (copy >= 0 && error != 0) unlinkat(folder, to.c_str(), 0);
-  return error;
-}
-
-int PosixFileWriter::copy_file(Handle from, Handle to, const FileAttributes& attributes) {
-  std::vector<char> piece(1 << 16);
-  for (;;) {
-    const ssize_t count = ::read(from, piece.data(), piece.size());
-    if (count < 0 && errno == EINTR) continue;
-    if (count < 0) return errno;
-    if (count == 0) break;
-    if (const int error = write(to, {piece.data(), static_cast<std::size_t>(count)})) {
-      return error;
-    }
-  }
-  if (const int error = keep_owner(to, attributes)) return error;
-  if (const int error = keep_attributes(to, attributes)) return error;
-  if (const int error = copy_extended_attributes(from, to)) return error;
-  return sync_file(to);
+  struct stat taken {};
+  if (fstatat(folder, to.c_str(), &taken, AT_SYMLINK_NOFOLLOW) == 0) return EEXIST;
+  if (errno != ENOENT) return errno;
+  return result_of(renameat(folder, from.c_str(), folder, to.c_str()));
 }
 
 int PosixFileWriter::exchange(Handle folder, const std::string& first, const std::string& second) {

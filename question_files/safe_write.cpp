@@ -129,6 +129,23 @@ WriteResult as_backup_failure(const WriteResult& failed) {
   return {WriteFailure::backup, failed.error};
 }
 
+// What a file named in a note holds now.
+enum class Holds { nothing, empty, original, replacement, other };
+struct Found {
+  Holds holds{Holds::nothing};
+  FileIdentity identity{};
+};
+
+Found found_at(FolderToFix& folder, const std::string& name, const ReplaceNote& note) {
+  const HeldFile file = folder.read(name);
+  if (file.result == ReadResult::missing) return {};
+  if (file.result != ReadResult::complete || !file.status.regular) return {Holds::other};
+  const ContentPrint print = content_print(file.bytes);
+  if (print == note.original) return {Holds::original, file.status.identity};
+  if (print == note.replacement) return {Holds::replacement, file.status.identity};
+  return {file.bytes.empty() ? Holds::empty : Holds::other, file.status.identity};
+}
+
 }  // namespace
 
 void remove_left_overs(FileWriter& writer, FileWriter::Handle folder, const std::string& fresh) {
@@ -225,17 +242,15 @@ WriteResult FolderToFix::check_holds_file_read(const HeldFile& file, const std::
   return now->identity == expected ? WriteResult{} : WriteResult{WriteFailure::changed};
 }
 
-std::optional<std::string> FolderToFix::claim_backup_name(const std::string& name, int& error) {
+std::optional<FileIdentity> FolderToFix::claim_name(const std::string& name, int& error) {
   const FileWriter::Temporary claim = writer_.create_temporary(opened_.handle);
   error = claim.error != 0 ? claim.error : writer_.close(claim.handle);
-  for (int number = 0; error == 0 && number < kBackupNames; ++number) {
-    const std::string backup = backup_name(name, number);
-    error = writer_.place(opened_.handle, claim.name, backup);
-    if (error == 0) return backup;
-    if (error == EEXIST) error = 0;
+  if (error == 0) error = writer_.place(opened_.handle, claim.name, name);
+  if (error == 0) {
+    const std::optional<FileStatus> claimed = writer_.status_at(opened_.handle, name, error);
+    if (claimed) return claimed->identity;
   }
   if (claim.error == 0) writer_.remove(opened_.handle, claim.name);
-  if (error == 0) error = EEXIST;
   return std::nullopt;
 }
 
@@ -290,11 +305,12 @@ WriteResult FolderToFix::replace_while_leased(const HeldFile& file, std::string_
   // Checked again just before the new file takes the name: what was read is what is replaced.
   if (result.ok()) result = check_holds_file_read(file, file.name(), Renamed::no);
   if (result.ok()) {
-    result = take_name(file, temporary);
+    result = take_name(file, temporary, new_bytes);
   } else if (!temporary.empty()) {
     writer_.remove(opened_.handle, temporary);
   }
-  if (result.ok() || !result.file_unchanged()) {
+  // After a failure, the backup goes only where the name holds the file it copies.
+  if (result.ok() || !result.name_holds_original()) {
     result.backup = kept.backup;
   } else if (!kept.backup.empty()) {
     writer_.remove(opened_.handle, kept.backup);
@@ -302,13 +318,14 @@ WriteResult FolderToFix::replace_while_leased(const HeldFile& file, std::string_
   return result;
 }
 
-WriteResult FolderToFix::take_name(const HeldFile& file, const std::string& temporary) {
+WriteResult FolderToFix::take_name(const HeldFile& file, const std::string& temporary,
+                                   std::string_view new_bytes) {
   FolderWrite folder_write(writer_, opened_.handle);
   int error = 0;
   const std::optional<FileStatus> made = writer_.status_at(opened_.handle, temporary, error);
   if (made) error = writer_.exchange(opened_.handle, temporary, file.name());
   if (error == EINVAL || error == ENOSYS || error == EOPNOTSUPP) {
-    return take_name_by_renames(file, temporary);
+    return take_name_by_renames(file, temporary, new_bytes);
   }
   if (error != 0) {
     writer_.remove(opened_.handle, temporary);
@@ -337,42 +354,160 @@ WriteResult FolderToFix::take_name(const HeldFile& file, const std::string& temp
   return held;
 }
 
-WriteResult FolderToFix::take_name_by_renames(const HeldFile& file, const std::string& temporary) {
+WriteResult FolderToFix::take_name_by_renames(const HeldFile& file, const std::string& temporary,
+                                              std::string_view new_bytes) {
   auto give_up = [&](WriteResult failed) {
     writer_.remove(opened_.handle, temporary);
     return failed;
   };
-  int error = 0;
-  const std::optional<std::string> aside = claim_backup_name(file.name(), error);
-  if (!aside) return give_up({WriteFailure::rename, error});
+  // The note names the backup before it is claimed, so that a run killed at any step after
+  // leaves nothing that the next one does not recognise.
+  const std::string aside = free_backup_name(file.name());
+  std::string note;
+  int error = write_note(
+      {file.name(), aside, temporary, content_print(file.bytes), content_print(new_bytes)}, note);
+  const std::optional<FileIdentity> claim = error == 0 ? claim_name(aside, error) : std::nullopt;
   // The last look, just before the rename.
   WriteResult held = check_holds_file_read(file, file.name(), Renamed::no);
-  if (held.ok()) error = writer_.replace(opened_.handle, file.name(), *aside);
-  if (!held.ok() || error != 0) {
-    writer_.remove(opened_.handle, *aside);
+  if (held.ok() && claim) error = writer_.replace(opened_.handle, file.name(), aside);
+  if (!held.ok() || !claim || error != 0) {
+    if (claim) remove_own(aside, *claim);
+    if (!note.empty()) writer_.remove(opened_.handle, note);
     return give_up(!held.ok() ? held : WriteResult{WriteFailure::rename, error});
   }
   // Another program may have saved a file under the name just before the rename.
-  held = check_holds_file_read(file, *aside, Renamed::yes);
-  if (!held.ok()) return give_up(put_back(file, *aside, held));
+  held = check_holds_file_read(file, aside, Renamed::yes);
+  if (!held.ok()) return give_up(put_back(file, aside, note, held));
   error = writer_.place(opened_.handle, temporary, file.name());
-  if (error == EEXIST) return give_up({WriteFailure::changed, 0, {}, *aside});
-  if (error != 0) return give_up(put_back(file, *aside, {WriteFailure::rename, error}));
+  if (error == EEXIST) {
+    writer_.remove(opened_.handle, note);
+    return give_up({WriteFailure::changed, 0, {}, aside});
+  }
+  if (error != 0) return give_up(put_back(file, aside, note, {WriteFailure::rename, error}));
   FolderWrite folder_write(writer_, opened_.handle);
   const WriteResult synced = folder_write.sync();
   // A program that opened the old file before it moved writes into it under the backup name.
-  held = check_holds_file_read(file, *aside, Renamed::yes);
-  if (!held.ok()) return {WriteFailure::changed_kept_both, held.error, {}, *aside};
-  if (const int removed = writer_.remove(opened_.handle, *aside)) {
-    return {WriteFailure::remove_old, removed, {}, *aside};
-  }
+  held = check_holds_file_read(file, aside, Renamed::yes);
+  const int removed = held.ok() ? writer_.remove(opened_.handle, aside) : 0;
+  writer_.remove(opened_.handle, note);
+  if (!held.ok()) return {WriteFailure::changed_kept_both, held.error, {}, aside};
+  if (removed != 0) return {WriteFailure::remove_old, removed, {}, aside};
   return synced;
 }
 
 WriteResult FolderToFix::put_back(const HeldFile& file, const std::string& aside,
-                                  WriteResult failed) {
-  if (writer_.place(opened_.handle, aside, file.name()) != 0) failed.left = aside;
+                                  const std::string& note, WriteResult failed) {
+  const int error = writer_.place(opened_.handle, aside, file.name());
+  if (error == 0) FolderWrite(writer_, opened_.handle).sync();
+  if (error == 0 || error == EEXIST) writer_.remove(opened_.handle, note);
+  if (error != 0) failed.left = aside;
   return failed;
+}
+
+int FolderToFix::write_note(const ReplaceNote& note, std::string& name) {
+  // Only its writer may read it, as create_temporary makes it: it needs no other attributes.
+  const FileWriter::Temporary made = writer_.create_temporary(opened_.handle);
+  if (made.error != 0) return made.error;
+  int error = writer_.write(made.handle, note_text(note));
+  if (error == 0) error = writer_.sync_file(made.handle);
+  if (const int closed = writer_.close(made.handle); error == 0) error = closed;
+  FolderWrite folder_write(writer_, opened_.handle);
+  while (error == 0) {
+    const std::string chosen = random_name(kNotePrefix);
+    const WriteResult taken = folder_write.take_name(made.name, chosen, Taking::only_if_free);
+    if (taken.failure == WriteFailure::exists) continue;
+    if (!taken.ok()) return taken.error;  // the temporary file is removed
+    name = chosen;
+    // The note must be on the disk before the old file leaves its name.
+    return folder_write.sync().error;
+  }
+  writer_.remove(opened_.handle, made.name);
+  return error;
+}
+
+std::vector<InterruptedWrite> FolderToFix::finish_interrupted() {
+  int error = 0;
+  std::vector<InterruptedWrite> done;
+  for (const std::string& name : writer_.names_in(opened_.handle, kNotePrefix, error)) {
+    if (!is_random_name(name, kNotePrefix)) continue;
+    const HeldFile held = read(name);
+    if (held.result != ReadResult::complete || !held.status.regular) continue;
+    const std::optional<ReplaceNote> note = read_note(held.bytes);
+    if (note) done.push_back(finish(*note));
+    // The note stays only while it names a backup that holds the old file, not yet back.
+    if (!note || done.back().outcome != Interrupted::not_put_right || done.back().aside.empty()) {
+      remove_own(name, held.status.identity);
+    }
+  }
+  if (!done.empty()) FolderWrite(writer_, opened_.handle).sync();
+  return done;
+}
+
+InterruptedWrite FolderToFix::finish(const ReplaceNote& note) {
+  const Found at_name = found_at(*this, note.name, note);
+  const Found aside = found_at(*this, note.aside, note);
+  const Found temporary = found_at(*this, note.temporary, note);
+  InterruptedWrite done{note.name};
+  bool temporary_taken = false;
+  if (at_name.holds == Holds::nothing) {
+    // The run was killed between its two renames: the new file, whole, takes the name; or, where
+    // it is gone, the old one takes it back.
+    temporary_taken = temporary.holds == Holds::replacement;
+    if (!temporary_taken && aside.holds != Holds::original) {
+      return {note.name, Interrupted::not_put_right, {}, ENOENT};
+    }
+    const int error =
+        writer_.place(opened_.handle, temporary_taken ? note.temporary : note.aside, note.name);
+    if (error != 0) return {note.name, Interrupted::not_put_right, note.aside, error};
+    done.outcome = temporary_taken ? Interrupted::finished : Interrupted::put_back;
+  } else if (at_name.holds == Holds::replacement) {
+    done.outcome = Interrupted::finished;
+  } else if (at_name.holds == Holds::original) {
+    done.outcome = Interrupted::undone;
+  } else {
+    done.outcome = Interrupted::kept_apart;
+    if (aside.holds == Holds::original) done.aside = note.aside;
+  }
+  // What the fix made and no longer needs goes; the old file only where the new one took its
+  // place, as the fix that was killed would have done.
+  if (!temporary_taken && temporary.holds == Holds::replacement) {
+    remove_own(note.temporary, temporary.identity);
+  }
+  if (aside.holds == Holds::empty ||
+      (aside.holds == Holds::original && done.outcome == Interrupted::finished)) {
+    remove_own(note.aside, aside.identity);
+  }
+  return done;
+}
+
+void FolderToFix::remove_own(const std::string& name, const FileIdentity& identity) {
+  int error = 0;
+  const std::optional<FileStatus> now = writer_.status_at(opened_.handle, name, error);
+  if (now && now->identity.device == identity.device && now->identity.inode == identity.inode) {
+    writer_.remove(opened_.handle, name);
+  }
+}
+
+ReadResult read_name(FileWriter& writer, const std::string& path, ReadSink& sink) {
+  const PlaceOfFile place = place_of(path);
+  OpenFolder folder(writer, place.folder);
+  if (folder.error() != 0) {
+    return folder.error() == ENOENT ? ReadResult::missing : ReadResult::cannot_open;
+  }
+  int error = 0;
+  const std::optional<FileStatus> there = writer.status_at(folder.handle(), place.name, error);
+  if (!there) return error == ENOENT ? ReadResult::missing : ReadResult::cannot_open;
+  if (!there->regular) return ReadResult::not_regular;
+  const FileWriter::Opened opened = writer.open_file(folder.handle(), place.name);
+  if (opened.error == ENOENT) return ReadResult::missing;
+  if (opened.error == ELOOP) return ReadResult::not_regular;  // a link took the name meanwhile
+  if (opened.error != 0) return ReadResult::cannot_open;
+  const std::optional<FileStatus> file = writer.status(opened.handle, error);
+  ReadResult result = ReadResult::cannot_open;
+  if (file && !file->regular) result = ReadResult::not_regular;
+  if (file && file->regular) result = writer.read(opened.handle, sink);
+  writer.close(opened.handle);
+  return result;
 }
 
 WriteResult create_file(FileWriter& writer, const std::string& path, std::string_view bytes,

@@ -2,7 +2,10 @@
 // Writing question files so that a failure at any step leaves every file as it was: new content
 // goes to a temporary file in the same folder, is flushed to the disk, and only then takes the
 // file's name by a rename, which replaces the old file (or takes a free name) in one step. Every
-// step goes through a FileWriter.
+// step goes through a FileWriter. Where a file system cannot hand a name from one file to another
+// in one step, the name is empty for the instant between two renames; a note on the disk then
+// names the old and the new file, and the next run finishes or undoes what a crash left there
+// (FolderToFix::finish_interrupted). Nothing is ever copied into a file's name.
 //
 // A file is replaced only inside a folder opened once (FolderToFix), through the file read there
 // without following a link, and only while its name still holds that very file, unchanged: a
@@ -18,6 +21,7 @@
 #include <vector>
 
 #include "question_files/file_writer.h"
+#include "question_files/replace_note.h"
 #include "support/text.h"
 
 namespace quiz::question_files {
@@ -54,6 +58,28 @@ struct WriteResult {
     return failure != WriteFailure::sync_folder && failure != WriteFailure::remove_old &&
            failure != WriteFailure::changed_kept_both;
   }
+  // True when the file's name holds the old file, as it was read: nothing took its place, and
+  // it was not left under another name.
+  bool name_holds_original() const { return file_unchanged() && left.empty(); }
+};
+
+// What the next run did about a replacement that a killed run left unfinished (see
+// replace_note.h).
+enum class Interrupted {
+  finished,    // the name holds the new file; the old one is gone as the fix meant
+  put_back,    // the new file was lost, and the old one took its name again
+  undone,      // the name still held the old file; what the fix had made is removed
+  kept_apart,  // another file took the name meanwhile and keeps it; the old one is `aside`
+  // The name could not be given a file (`error`). Where `aside` holds the old file, the note stays
+  // for the next run; where neither file is there any more (ENOENT), it goes.
+  not_put_right
+};
+
+struct InterruptedWrite {
+  std::string name;
+  Interrupted outcome{};
+  std::string aside{};  // for kept_apart and not_put_right: the name that holds the old file
+  int error{};
 };
 
 enum class Backup { keep, none };
@@ -123,6 +149,9 @@ class FolderToFix final {
   // its old bytes are first kept under a free backup name; an existing backup is never replaced.
   // Releases the file's read lease at the end.
   WriteResult replace(const HeldFile& file, std::string_view new_bytes, Backup backup);
+  // Finishes, or undoes, every replacement in the folder that a killed run left half-way, as its
+  // notes tell; each recognised one is in the result.
+  std::vector<InterruptedWrite> finish_interrupted();
 
  private:
   enum class Renamed { no, yes };
@@ -138,20 +167,30 @@ class FolderToFix final {
   // exchanged back and nothing is replaced. A program that opens the name after the exchange
   // opens the new file, so no write goes into the old file after that last look. The one open
   // not seen is one still looking up the name inside the system, at the instant of the exchange.
-  WriteResult take_name(const HeldFile& file, const std::string& temporary);
-  // Where names cannot be exchanged (NFS, FAT, NTFS through FUSE): the old file first moves to a
-  // backup name of its own, then the new file takes the free name, and the old file is looked at
-  // again under the backup name. A program that saved a file under the name meanwhile keeps it
-  // there; one that began to write to the old file keeps what it writes under the backup name;
-  // either way the result says so. A crash between the renames leaves the old file under the
-  // backup name.
-  WriteResult take_name_by_renames(const HeldFile& file, const std::string& temporary);
-  // The old file, moved to `aside`, takes its name again after `failed`; where another file took
-  // the name meanwhile it stays at `aside`, which the result names.
-  WriteResult put_back(const HeldFile& file, const std::string& aside, WriteResult failed);
-  // A free backup name of `name`, taken by an empty file of this writer's own, so that a rename
-  // to it replaces nothing of anyone else's.
-  std::optional<std::string> claim_backup_name(const std::string& name, int& error);
+  WriteResult take_name(const HeldFile& file, const std::string& temporary,
+                        std::string_view new_bytes);
+  // Where names cannot be exchanged (NFS, FAT, NTFS through FUSE, Windows): the old file first
+  // moves to a backup name of its own, then the new file, whole and flushed, takes the free name
+  // by a rename, and the old file is looked at again under the backup name. A program that saved
+  // a file under the name meanwhile keeps it there; one that began to write to the old file keeps
+  // what it writes under the backup name; either way the result says so. A note on the disk
+  // names both files for as long as the name may be empty (see finish_interrupted).
+  WriteResult take_name_by_renames(const HeldFile& file, const std::string& temporary,
+                                   std::string_view new_bytes);
+  // The old file, moved to `aside`, takes its name again by a rename after `failed`, and the
+  // note goes. Where that fails the old file stays at `aside`, which the result names, and so does
+  // the note, for the next run; where another file took the name meanwhile, only the note goes.
+  WriteResult put_back(const HeldFile& file, const std::string& aside, const std::string& note,
+                       WriteResult failed);
+  // Writes `note` to the disk under a note name of its own, which `name` receives.
+  int write_note(const ReplaceNote& note, std::string& name);
+  InterruptedWrite finish(const ReplaceNote& note);
+  // Removes `name` only while it is still the file of `identity`, the one this writer made or
+  // moved there.
+  void remove_own(const std::string& name, const FileIdentity& identity);
+  // Takes the free `name` with an empty file of this writer's own, so that a rename to it
+  // replaces nothing of anyone else's; the identity of that file, or nothing.
+  std::optional<FileIdentity> claim_name(const std::string& name, int& error);
   WriteResult keep_backup(const HeldFile& file);
 
   FileWriter& writer_;
@@ -160,6 +199,11 @@ class FolderToFix final {
 };
 
 enum class Overwrite { no, yes };
+
+// Reads the file at `path` as FileServices::read_file does, but never through a link at its
+// name, and never opening anything but a regular file, whose open could have effects (a device):
+// a link, folder, device or the like there is `not_regular`.
+ReadResult read_name(FileWriter& writer, const std::string& path, ReadSink& sink);
 
 // Writes a new file at `path` with the permissions new files get (0666 less the umask). An
 // existing file is left alone and `exists` returned, unless Overwrite::yes; then it is replaced

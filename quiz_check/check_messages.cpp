@@ -1,5 +1,6 @@
 #include "quiz_check/check_messages.h"
 
+#include <cstring>
 #include <vector>
 
 #include "question_files/escaping.h"
@@ -33,6 +34,18 @@ std::string path_problem_text(PathProblem problem, Language l) {
                  "--fix does not follow: name the folder it points to",
                  "这是通往文件夹路上的符号链接，可能由另一个用户建立，--fix "
                  "不跟随它：请直接指定它指向的文件夹");
+    case PathProblem::file_folder_is_link:
+      return say(l,
+                 "the folder of this file is named through a symbolic link, which --fix does not "
+                 "follow: name the file in the folder the link points to",
+                 "这个文件所在的文件夹是通过符号链接指定的，--fix "
+                 "不跟随链接：请在链接指向的文件夹中直接指定这个文件");
+    case PathProblem::link_of_another_user_to_file:
+      return say(l,
+                 "a symbolic link on the way to the file that another user may have made, which "
+                 "--fix does not follow: name the file in the folder it points to",
+                 "这是通往文件路上的符号链接，可能由另一个用户建立，--fix "
+                 "不跟随它：请在它指向的文件夹中直接指定那个文件");
     case PathProblem::no_question_files:
       return say(l, "no question files (*.txt) in this folder: the quiz has no question to show",
                  "这个文件夹里没有题目文件（*.txt）：测验没有题目可出");
@@ -102,7 +115,8 @@ std::string help_text(Language l) {
              "                   fits; otherwise the file is left and the reason given. The old\n"
              "                   file is kept as NAME.txt.bak (or NAME.txt.bak.1, ... when that\n"
              "                   is taken); a file that cannot be written is left as it was, and\n"
-             "                   counts as an error. A symbolic link is not followed.\n"
+             "                   counts as an error. A symbolic link is not followed. A fix\n"
+             "                   cut short by a crash is finished or undone by the next --fix.\n"
              "      --dry-run    with --fix: show what would change, and write nothing\n"
              "      --no-backup  with --fix: keep no .bak file\n"
              "  -h, --help       show this help and exit\n"
@@ -136,7 +150,7 @@ std::string help_text(Language l) {
              "                   CR LF。从不改动一行的文字。只有恰好一种编码说得通时才转换，\n"
              "                   否则不动文件并说明原因。原文件保存为 文件名.txt.bak（已有时为\n"
              "                   文件名.txt.bak.1 等）；写不进去的文件保持原样，并算作错误。\n"
-             "                   不跟随符号链接。\n"
+             "                   不跟随符号链接。因崩溃而中断的修复，由下一次 --fix 完成或撤销。\n"
              "      --dry-run    与 --fix 一起用：只显示将会修改什么，不写任何文件\n"
              "      --no-backup  与 --fix 一起用：不保留 .bak 文件\n"
              "  -h, --help       显示本帮助并退出\n"
@@ -195,8 +209,14 @@ std::string what_was_left_text(const question_files::WriteResult& write, const s
                "is kept as ",
                "；修复后的文件已就位；原文件（连同写入的内容）保存为 ") +
            left;
-  } else if (write.file_unchanged()) {
+  } else if (write.name_holds_original()) {
     text = say(l, "; the file is as it was", "；文件保持原样");
+  } else if (write.file_unchanged()) {
+    text = say(l, "; the file is not under its name now: the file as it was read is kept as ",
+               "；文件现在不在原来的名字下：读取时的原文件保存为 ") +
+           left +
+           say(l, ", which the next quiz-check --fix puts back",
+               "，下次运行 quiz-check --fix 时会放回原处");
   } else {
     text = say(l, "; the fixed file is in place, but may not outlast a crash",
                "；修复后的文件已就位，但系统崩溃后可能丢失");
@@ -209,6 +229,38 @@ std::string what_was_left_text(const question_files::WriteResult& write, const s
 }
 
 }  // namespace
+
+std::string interrupted_write_text(const question_files::InterruptedWrite& done,
+                                   const std::string& path, Language l) {
+  using question_files::Interrupted;
+  const std::string aside = escaped(question_files::beside(path, done.aside));
+  switch (done.outcome) {
+    case Interrupted::finished:
+      return say(l, "a fix that was cut short is finished: the fixed file is in place",
+                 "完成了一次中断的修复：修复后的文件已就位");
+    case Interrupted::put_back:
+      return say(l, "a fix that was cut short is undone: the file is back as it was",
+                 "撤销了一次中断的修复：文件已恢复原样");
+    case Interrupted::undone:
+      return say(l, "a fix that was cut short is undone: the file is as it was",
+                 "撤销了一次中断的修复：文件保持原样");
+    case Interrupted::kept_apart:
+      return say(l, "a fix that was cut short is given up: another file has taken the name",
+                 "放弃了一次中断的修复：另一个文件已占用这个名字") +
+             (done.aside.empty()
+                  ? std::string()
+                  : say(l, "; the file as it was read is kept as ", "；读取时的原文件保存为 ") +
+                        aside);
+    case Interrupted::not_put_right:
+      return say(l, "a fix that was cut short cannot be put right", "无法处理一次中断的修复") +
+             (done.error != 0 ? std::string(": ") + std::strerror(done.error) : "") +
+             (done.aside.empty()
+                  ? std::string()
+                  : say(l, "; the file as it was read is kept as ", "；读取时的原文件保存为 ") +
+                        aside);
+  }
+  return {};
+}
 
 std::string fix_outcome_text(const FixOutcome& outcome, const std::string& path, Language l) {
   const Repair& repair = outcome.repair;

@@ -17,6 +17,9 @@ std::string path_problem_text(PathProblem problem, Language language);
 std::string fixed_label(FixMode mode, Language language);
 // What a fix changed (or would change), or why it could not be made.
 std::string fix_outcome_text(const FixOutcome& outcome, const std::string& path, Language language);
+// What was done about a fix of the file at `path` that a killed run left half-way.
+std::string interrupted_write_text(const question_files::InterruptedWrite& done,
+                                   const std::string& path, Language language);
 std::string summary_line(const Summary& summary, Language language);
 // Asked where quiz-check was started without a command line: whether to fix `files` files.
 std::string fix_question(int files, Language language);

@@ -12,6 +12,7 @@ class SilentReporter final : public Reporter {
   void file_checked(const std::string&, const FileCheck&) override {}
   void path_problem(const std::string&, PathProblem) override {}
   void file_fixed(const std::string&, const FixOutcome&) override {}
+  void interrupted_write(const std::string&, const question_files::InterruptedWrite&) override {}
 };
 
 int files_a_fix_would_change(const CheckProgram& program, const std::vector<std::string>& paths) {

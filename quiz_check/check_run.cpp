@@ -12,6 +12,7 @@ namespace {
 using question_files::FileRead;
 using question_files::FolderToFix;
 using question_files::HeldFile;
+using question_files::InterruptedWrite;
 
 // Checks the paths of one run, one at a time, and keeps the totals.
 class PathChecker final {
@@ -25,6 +26,7 @@ class PathChecker final {
   // A path is listed as a folder first; only what is not a folder is read as a file. Each
   // failure is reported with the reason the listing or the read gave.
   void check_path(const std::string& path) {
+    if (fix_ == FixMode::fix) finish_interrupted(path);
     const FolderListing listing = files_.list_question_files(Path{path});
     switch (listing.result) {
       case ListResult::listed:
@@ -84,11 +86,38 @@ class PathChecker final {
     fix(opened, path, held, is_question_file_name(place.name));
   }
 
+  // Puts right what a fix killed half-way left in the folder at `path`, or in the folder of the
+  // file there, before its names are listed: a name left empty is then listed again. A folder
+  // that cannot be opened is reported where the path is checked.
+  void finish_interrupted(const std::string& path) {
+    FolderToFix folder(writer_, path);
+    if (folder.error() == 0) {
+      for (const InterruptedWrite& done : folder.finish_interrupted()) {
+        report_interrupted(question_files::join_path(path, done.name), done);
+      }
+    } else if (folder.error() == ENOTDIR || folder.error() == ENOENT) {
+      FolderToFix parent(writer_, question_files::place_of(path).folder);
+      if (parent.error() != 0) return;
+      for (const InterruptedWrite& done : parent.finish_interrupted()) {
+        report_interrupted(question_files::beside(path, done.name), done);
+      }
+    }
+  }
+
+  void report_interrupted(const std::string& path, const InterruptedWrite& done) {
+    if (done.outcome == question_files::Interrupted::not_put_right) ++summary_.paths_not_opened;
+    reporter_.interrupted_write(path, done);
+  }
+
   void folder_problem(const std::string& path, const FolderToFix& opened, bool is_folder) {
     if (!opened.refused_link().empty()) {
-      return problem(opened.refused_link(), PathProblem::link_of_another_user);
+      return problem(opened.refused_link(), is_folder ? PathProblem::link_of_another_user
+                                                      : PathProblem::link_of_another_user_to_file);
     }
-    if (opened.error() == ELOOP) return problem(path, PathProblem::link_not_fixed);
+    if (opened.error() == ELOOP) {
+      return problem(path,
+                     is_folder ? PathProblem::link_not_fixed : PathProblem::file_folder_is_link);
+    }
     return problem(path,
                    is_folder ? PathProblem::cannot_open_folder : PathProblem::cannot_open_file);
   }

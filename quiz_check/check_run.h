@@ -40,6 +40,12 @@ enum class PathProblem {
   // With --fix, the path itself is the symbolic link, on the way to the folder, whose owner is
   // neither the user nor root; exit status 2.
   link_of_another_user,
+  // With --fix, a file named through a symbolic link at the end of its folder's path; exit
+  // status 2.
+  file_folder_is_link,
+  // With --fix, the path itself is the symbolic link, on the way to a file, whose owner is neither
+  // the user nor root; exit status 2.
+  link_of_another_user_to_file,
 };
 
 class Reporter {
@@ -50,6 +56,10 @@ class Reporter {
   // With --fix, before file_checked: what was (or would be) changed, or why nothing could be.
   // Not called for a file that needs no change.
   virtual void file_fixed(const std::string& path, const FixOutcome& outcome) = 0;
+  // With --fix, before anything in its folder is looked at: what was done about the fix of the
+  // file at `path` that a killed run left half-way.
+  virtual void interrupted_write(const std::string& path,
+                                 const question_files::InterruptedWrite& done) = 0;
 };
 
 struct Summary {

@@ -74,6 +74,17 @@ void ConsoleReporter::file_fixed(const std::string& path, const FixOutcome& outc
   out_ << fix_outcome_text(outcome, path, language_) << '\n';
 }
 
+void ConsoleReporter::interrupted_write(const std::string& path,
+                                        const question_files::InterruptedWrite& done) {
+  location(path, 0);
+  if (done.outcome == question_files::Interrupted::not_put_right) {
+    out_ << paint(kError, severity_label(Severity::error, language_));
+  } else {
+    out_ << paint(kNote, note_label(language_));
+  }
+  out_ << label_gap(language_) << interrupted_write_text(done, path, language_) << '\n';
+}
+
 void ConsoleReporter::summary(const Summary& summary) {
   const bool clean = exit_status(summary) == 0 && summary.files_with_warnings == 0;
   out_ << paint(clean ? kFine : kBold, summary_line(summary, language_)) << '\n';

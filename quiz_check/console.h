@@ -25,6 +25,8 @@ class ConsoleReporter final : public Reporter {
   void file_checked(const std::string& path, const FileCheck& check) override;
   void path_problem(const std::string& path, PathProblem problem) override;
   void file_fixed(const std::string& path, const FixOutcome& outcome) override;
+  void interrupted_write(const std::string& path,
+                         const question_files::InterruptedWrite& done) override;
   void summary(const Summary& summary);
 
  private:

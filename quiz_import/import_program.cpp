@@ -152,7 +152,7 @@ int run_import(const std::vector<std::string>& command_line, const FileServices&
   }
   ConsoleWatcher watcher(arguments.input, arguments.mode, language);
   const ImportReport report =
-      import_questions(files, writer, input.bytes, format, folder, arguments.mode,
+      import_questions(writer, input.bytes, format, folder, arguments.mode,
                        arguments.overwrite, &watcher, arguments.sheet);
   watcher.finish(report);
   return exit_status(report);

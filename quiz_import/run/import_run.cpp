@@ -59,7 +59,7 @@ class DraftImport final {
 
 }  // namespace
 
-ImportReport import_questions(const FileServices& files, FileWriter& writer, std::string_view input,
+ImportReport import_questions(FileWriter& writer, std::string_view input,
                               Format format, const std::string& folder, Mode mode,
                               Overwrite overwrite, ImportWatcher* watcher,
                               const std::optional<std::string>& sheet) {
@@ -69,7 +69,7 @@ ImportReport import_questions(const FileServices& files, FileWriter& writer, std
   std::size_t total = 0;
   report.input = formats::read_input(format, input, options, [&](const Draft&) { ++total; });
   if (report.input.refused()) return report;
-  Placement placement(files, writer, folder, mode, overwrite, report);
+  Placement placement(writer, folder, mode, overwrite, report);
   DraftImport import(placement, report, watcher, total);
   formats::read_input(format, input, options, [&](const Draft& draft) { import.take(draft); });
   import.finish();

@@ -76,9 +76,10 @@ class ImportWatcher {
 // Imports the questions in `input` into `folder`, which must exist unless nothing is written.
 // The input is read twice: first for its faults, which refuse it whole before anything is
 // placed, and the count of its items; then for its drafts, each made a question and placed as it
-// is read. Files already in the folder are read through `files` (when writing, only at the names
-// the folder held when it was listed, once), and new ones written through `writer`, in batches
-// that share one flush of the disk. Each file gets a name from its question (file_name_for), with
+// is read. Files already in the folder are read through `writer`, never through a link at their
+// name nor opening anything but a regular file (when writing, only at the names the folder held
+// when it was listed, once), and new ones written through it, in batches that share one flush of
+// the disk. Each file gets a name from its question (file_name_for), with
 // the first free copy number: a name that an earlier question of this input took, or that
 // anything else than a file with the same content holds, is passed over; an existing file with
 // the same content, or a question the same as an earlier one of this input, is skipped as
@@ -87,7 +88,7 @@ class ImportWatcher {
 // it skips that question for the next; a name that cannot be looked at, or a write that fails
 // otherwise, stops the import. A workbook's sheet is the one named `sheet`, or the first that is
 // not hidden (read_sheet).
-ImportReport import_questions(const FileServices& files, FileWriter& writer, std::string_view input,
+ImportReport import_questions(FileWriter& writer, std::string_view input,
                               Format format, const std::string& folder, Mode mode,
                               Overwrite overwrite, ImportWatcher* watcher = nullptr,
                               const std::optional<std::string>& sheet = std::nullopt);

@@ -131,7 +131,7 @@ std::optional<Written> Placement::free_path(const Question& question, int copy) 
       return named;
     }
     WholeFileSink there;
-    const ReadResult read = files_.read_file(Path{path}, there);
+    const ReadResult read = question_files::read_name(writer_, path, there);
     if (read == ReadResult::missing) {
       taken_.insert(path);
       return named;
@@ -155,7 +155,8 @@ std::optional<Written> Placement::free_path(const Question& question, int copy) 
 
 bool Placement::holds(const std::string& path, const std::string& bytes) const {
   WholeFileSink there;
-  return files_.read_file(Path{path}, there) == ReadResult::complete && there.bytes == bytes;
+  return question_files::read_name(writer_, path, there) == ReadResult::complete &&
+         there.bytes == bytes;
 }
 
 question_files::WriteResult Placement::take_name(std::size_t i) {

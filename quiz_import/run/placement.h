@@ -26,10 +26,9 @@ constexpr std::size_t kBatch = 500;
 // The outcomes of a batch go to the report, in the order of the input, once it is settled.
 class Placement final {
  public:
-  Placement(const FileServices& files, FileWriter& writer, const std::string& folder, Mode mode,
-            Overwrite overwrite, ImportReport& report)
-      : files_(files),
-        writer_(writer),
+  Placement(FileWriter& writer, const std::string& folder, Mode mode, Overwrite overwrite,
+            ImportReport& report)
+      : writer_(writer),
         folder_(folder),
         mode_(mode),
         overwrite_(overwrite),
@@ -89,7 +88,6 @@ class Placement final {
   // The questions the same as `waiting`, skipped as already there at its name, are at `to`.
   void move_duplicates(const Waiting& waiting, const std::string& to);
 
-  const FileServices& files_;
   FileWriter& writer_;
   const std::string& folder_;
   Mode mode_;

@@ -2,7 +2,8 @@
 // A FileWriter that does every step on real files through the system's writer, except the one it is
 // told to make fail: so a test sees on disk what a failure at that step leaves behind, as root
 // or not, without depending on permissions or a full disk. It can also run an action just before
-// a step, as another program changing the folder at that moment would.
+// a step, as another program changing the folder at that moment would, stand in for a file system
+// that cannot exchange names, and stop doing anything from some step on, as a killed run does.
 
 #include <functional>
 #include <optional>
@@ -35,13 +36,23 @@ enum class WriteStep {
 
 class FailingFileWriter final : public FileWriter {
  public:
-  // Makes the `occurrence`-th call of `step` fail with `error`. A failing write first writes half
-  // of its bytes, as a disk that fills up part-way does.
-  void fail(WriteStep step, int error, int occurrence = 1) {
+  enum class Repeat { once, from_then_on };
+  // Makes the `occurrence`-th call of `step` fail with `error`, and with Repeat::from_then_on
+  // every later one too. A failing write first writes half of its bytes, as a disk that fills up
+  // part-way does.
+  void fail(WriteStep step, int error, int occurrence = 1, Repeat repeat = Repeat::once) {
     step_ = step;
     error_ = error;
     calls_left_ = occurrence;
+    repeat_ = repeat;
   }
+  // Exchanging names fails with EINVAL, as on FAT, exFAT and NTFS through FUSE.
+  void without_exchange() { exchange_error_ = EINVAL; }
+  // From the `call`-th step on, counting every step but looks at files, nothing more is done:
+  // each step fails with EIO and leaves the disk as it is, as if the run had been killed there.
+  // An action before a step that calls kill_at(0) kills the run at that step.
+  void kill_at(int call) { calls_until_killed_ = call; }
+  bool killed() const { return calls_until_killed_ == 0; }
   // Runs `action` before every call of `step`.
   void before(WriteStep step, std::function<void()> action) {
     before_step_ = step;
@@ -93,7 +104,7 @@ class FailingFileWriter final : public FileWriter {
   }
   int write(Handle file, std::string_view bytes) override {
     if (!failing(WriteStep::write)) return real_.write(file, bytes);
-    real_.write(file, bytes.substr(0, bytes.size() / 2));
+    if (!killed()) real_.write(file, bytes.substr(0, bytes.size() / 2));
     return error_;
   }
   int keep_owner(Handle file, const FileAttributes& attributes) override {
@@ -127,7 +138,8 @@ class FailingFileWriter final : public FileWriter {
     return failing(WriteStep::rename) ? error_ : real_.place(folder, from, to);
   }
   int exchange(Handle folder, const std::string& first, const std::string& second) override {
-    return failing(WriteStep::rename) ? error_ : real_.exchange(folder, first, second);
+    if (failing(WriteStep::rename)) return error_;
+    return exchange_error_ != 0 ? exchange_error_ : real_.exchange(folder, first, second);
   }
   int remove(Handle folder, const std::string& name) override {
     return failing(WriteStep::remove) ? error_ : real_.remove(folder, name);
@@ -135,8 +147,14 @@ class FailingFileWriter final : public FileWriter {
 
  private:
   bool failing(WriteStep step) {
-    if (step == before_step_ && action_) action_();
+    if (calls_until_killed_ && *calls_until_killed_ > 0) --*calls_until_killed_;
+    if (!killed() && step == before_step_ && action_) action_();
+    if (killed()) {
+      error_ = EIO;
+      return true;
+    }
     if (step != step_ || calls_left_ == 0) return false;
+    if (calls_left_ == 1 && repeat_ == Repeat::from_then_on) return true;
     return --calls_left_ == 0;
   }
 
@@ -149,6 +167,9 @@ class FailingFileWriter final : public FileWriter {
   WriteStep step_{};
   int error_{};
   int calls_left_{};
+  Repeat repeat_{Repeat::once};
+  int exchange_error_{};
+  std::optional<int> calls_until_killed_{};
   std::optional<WriteStep> before_step_{};
   std::function<void()> action_{};
   std::set<Handle> temporaries_{};  // open now: told apart from folders and read files

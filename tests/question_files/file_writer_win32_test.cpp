@@ -358,6 +358,33 @@ TEST(Win32Writer, AFailingStepLeavesTheOldFileWhole) {
   }
 }
 
+// Windows cannot swap two names either: the old file moves to a backup name first. A fix killed at
+// any step leaves what the next run puts right, so that the name holds the old or the new bytes
+// whole, and no note or backup of the fix's stays.
+TEST(Win32Writer, TheNextRunPutsRightAKilledFix) {
+  int steps = 0;
+  for (int call = 1;; ++call) {
+    SCOPED_TRACE("killed at step " + std::to_string(call));
+    TempFolder folder;
+    const std::string path = slashed(folder.write("q.txt", "old"));
+    FailingFileWriter killed;
+    killed.kill_at(call);
+    replace_in_place(killed, path, "new", Backup::none);
+    if (!killed.killed()) break;
+    ++steps;
+    FolderToFix next(writer, folder_of(folder));
+    for (const InterruptedWrite& done : next.finish_interrupted()) {
+      EXPECT_NE(done.outcome, Interrupted::not_put_right);
+    }
+    const std::string bytes = testing::file_bytes(path);
+    EXPECT_TRUE(bytes == "old" || bytes == "new") << bytes;
+    for (const std::string& name : names_in(folder.path())) {
+      EXPECT_TRUE(name == "q.txt" || is_temporary_name(name)) << name;
+    }
+  }
+  EXPECT_GT(steps, 10);
+}
+
 // Names that Windows takes for a device, changes or cuts, and paths past its length limit, are
 // refused as invalid (quiz-import then names the question otherwise), and nothing is made.
 TEST(Win32Writer, RefusesNamesWindowsWouldNotKeep) {

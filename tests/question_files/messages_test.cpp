@@ -185,6 +185,10 @@ TEST(Escaped, KeepsPrintableUtf8AndEscapesTheRest) {
       {"DEL and a C1 control", "\x7f\xc2\x9b", "\\x7F\\xC2\\x9B"},
       {"bytes that are not UTF-8", "\xce\xca.txt", "\\xCE\\xCA.txt"},
       {"a character cut off", "a\xe6\x96", "a\\xE6\\x96"},
+      {"right-to-left override", "a\u202Etxt.exe", "a\\xE2\\x80\\xAEtxt.exe"},
+      {"isolates and marks", "\u2066\u2069\u200E\u200F\u061C",
+       "\\xE2\\x81\\xA6\\xE2\\x81\\xA9\\xE2\\x80\\x8E\\xE2\\x80\\x8F\\xD8\\x9C"},
+      {"other format characters stay", "a\u200Bb", "a\u200Bb"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

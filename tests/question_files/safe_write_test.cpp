@@ -16,12 +16,14 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 
 #include "failing_file_writer.h"
 #include "question_bank/file_services.h"
 #include "question_files/batch_write.h"
+#include "question_files/replace_note.h"
 #include "tests/as_nobody.h"
 #include "tests/temp_folder.h"
 
@@ -47,6 +49,21 @@ std::set<std::string> names_in(const fs::path& folder) {
   std::set<std::string> names;
   for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename());
   return names;
+}
+
+// Every file in `folder` with its bytes.
+std::map<std::string, std::string> contents_of(const fs::path& folder) {
+  std::map<std::string, std::string> contents;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    contents[entry.path().filename()] = testing::file_bytes(entry.path().string());
+  }
+  return contents;
+}
+
+// What the next run of quiz-check --fix does first in the folder.
+std::vector<InterruptedWrite> next_run(const fs::path& folder) {
+  FolderToFix opened(writer, folder.string());
+  return opened.finish_interrupted();
 }
 
 mode_t permission_bits(const std::string& path) {
@@ -233,27 +250,22 @@ TEST(ReplaceFile, FollowsALinkOnTheWayOnlyWhereItsOwnerIsTheUserOrRoot) {
   }
 }
 
-// Runs `check` in a child process in which the system refuses every rename flag (EINVAL) and
-// every hard link (EPERM), as some FUSE file systems do.
-bool without_rename_flags_or_links(const std::function<bool()>& check) {
 #if defined(__x86_64__)
+// Runs `check` in a child process whose system calls pass `rules` first: each rule sees the call's
+// number loaded, and either returns or falls through to the next; after them all, the call runs.
+bool with_system_call_rules(std::vector<sock_filter> rules, const std::function<bool()>& check) {
   const pid_t child = fork();
   if (child < 0) return false;
   if (child == 0) {
-    sock_filter filter[] = {
+    std::vector<sock_filter> filter = {
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
         BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_KILL_PROCESS),
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_linkat, 0, 1),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_renameat2, 0, 3),
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[4])),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, 0, 1, 0),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EINVAL),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
     };
-    const sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+    filter.insert(filter.end(), rules.begin(), rules.end());
+    filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+    const sock_fprog program{static_cast<unsigned short>(filter.size()), filter.data()};
     if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
         prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0) {
       _exit(2);
@@ -263,8 +275,42 @@ bool without_rename_flags_or_links(const std::function<bool()>& check) {
   int status = 0;
   return waitpid(child, &status, 0) == child && WIFEXITED(status) &&
          WEXITSTATUS(status) == EXIT_SUCCESS;
+}
+#endif
+
+// Runs `check` in a child process in which the system refuses every rename flag (EINVAL) and
+// every hard link (EPERM), as some FUSE file systems do.
+bool without_rename_flags_or_links(const std::function<bool()>& check) {
+#if defined(__x86_64__)
+  return with_system_call_rules(
+      {
+          BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_linkat, 0, 1),
+          BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM),
+          BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_renameat2, 0, 3),
+          BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[4])),
+          BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, 0, 1, 0),
+          BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EINVAL),
+          // The flags were none: the call's number is loaded again for the rules after.
+          BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      },
+      check);
 #else
   return check();
+#endif
+}
+
+// Runs `check` in a child process in which reading a folder's entries fails (EIO), as on a
+// damaged disk.
+bool with_folder_reads_failing(const std::function<bool()>& check) {
+#if defined(__x86_64__)
+  return with_system_call_rules(
+      {
+          BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_getdents64, 0, 1),
+          BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EIO),
+      },
+      check);
+#else
+  return false;
 #endif
 }
 
@@ -472,6 +518,200 @@ TEST(LeftOvers, OnlyOldTemporaryFilesOfTheWritersOwnPatternGo) {
     row.write(folder.path().string());
     EXPECT_EQ(names_in(folder.path()), expected);
   }
+}
+
+// Where names cannot be exchanged, the old file moves aside before the new one takes the name. A
+// run killed at any step leaves the name empty at most until the next run, which puts it right:
+// the name then holds the old or the new bytes whole, and beside it only the writer's temporary
+// files and, where one was asked for, a backup of the old bytes.
+TEST(ReplaceFile, WhereNamesCannotBeExchangedTheNextRunPutsRightAKilledOne) {
+  for (const Backup backup : {Backup::keep, Backup::none}) {
+    int steps = 0;
+    for (int call = 1;; ++call) {
+      SCOPED_TRACE(std::string(backup == Backup::keep ? "with" : "without") +
+                   " a backup, killed at step " + std::to_string(call));
+      TempFolder folder;
+      const std::string path = folder.write("q.txt", "old");
+      FailingFileWriter killed;
+      killed.without_exchange();
+      killed.kill_at(call);
+      replace_in_place(killed, path, "new", backup);
+      if (!killed.killed()) break;  // the replacement ended before that step
+      ++steps;
+      const std::vector<InterruptedWrite> done = next_run(folder.path());
+      for (const InterruptedWrite& write : done) {
+        EXPECT_NE(write.outcome, Interrupted::not_put_right);
+        EXPECT_NE(write.outcome, Interrupted::kept_apart);
+      }
+      const std::map<std::string, std::string> files = contents_of(folder.path());
+      ASSERT_TRUE(files.contains("q.txt"));
+      EXPECT_TRUE(files.at("q.txt") == "old" || files.at("q.txt") == "new") << files.at("q.txt");
+      for (const auto& [name, bytes] : files) {
+        if (name == "q.txt" || is_temporary_name(name)) continue;
+        EXPECT_EQ(name, "q.txt.bak");
+        EXPECT_EQ(backup, Backup::keep) << name;
+        EXPECT_EQ(bytes, "old") << name;
+      }
+      EXPECT_TRUE(next_run(folder.path()).empty());
+    }
+    EXPECT_GT(steps, 10);
+  }
+}
+
+// Where names cannot be exchanged, a step that fails, once or from then on (as on a full disk),
+// leaves the name holding the old bytes, or the new ones once they took it; else the result names
+// the file that holds the old bytes, and the next run puts them back. A backup made stays unless
+// the name holds the old bytes.
+TEST(ReplaceFile, WhereNamesCannotBeExchangedAFailedStepSaysWhereTheOldBytesAre) {
+  using Repeat = FailingFileWriter::Repeat;
+  const WriteStep steps[] = {WriteStep::create_temporary, WriteStep::write, WriteStep::sync_folder,
+                             WriteStep::rename, WriteStep::remove};
+  for (const Backup backup : {Backup::keep, Backup::none}) {
+    for (const WriteStep step : steps) {
+      for (const Repeat repeat : {Repeat::once, Repeat::from_then_on}) {
+        for (int occurrence = 1; occurrence <= 6; ++occurrence) {
+          SCOPED_TRACE("step " + std::to_string(static_cast<int>(step)) + ", from call " +
+                       std::to_string(occurrence) + (repeat == Repeat::once ? " once" : " on") +
+                       (backup == Backup::keep ? ", with a backup" : ""));
+          TempFolder folder;
+          const std::string path = folder.write("q.txt", "old");
+          FailingFileWriter failing;
+          failing.without_exchange();
+          failing.fail(step, ENOSPC, occurrence, repeat);
+          const WriteResult result = replace_in_place(failing, path, "new", backup);
+          std::map<std::string, std::string> files = contents_of(folder.path());
+          if (result.ok() || !result.file_unchanged()) {
+            EXPECT_EQ(files["q.txt"], "new");
+          } else if (result.name_holds_original()) {
+            EXPECT_EQ(files["q.txt"], "old");
+          } else {
+            EXPECT_FALSE(files.contains("q.txt"));
+            EXPECT_EQ(files[result.left], "old");
+          }
+          if (!result.backup.empty()) {
+            EXPECT_EQ(files[result.backup], "old");
+          }
+          next_run(folder.path());
+          files = contents_of(folder.path());
+          EXPECT_TRUE(files["q.txt"] == "old" || files["q.txt"] == "new") << files["q.txt"];
+        }
+      }
+    }
+  }
+}
+
+// A note is read back as written, and acted on only when whole and naming a file of its own
+// folder, a backup name of that file and a temporary file of the writer's: a note that someone
+// else put in the folder cannot lead the next run to rename anything else.
+TEST(ReplaceNote, OnlyAWholeNoteOfTheWritersOwnFilesIsRead) {
+  const ReplaceNote note{"q.txt", "q.txt.bak.1", ".quiz-write-Ab3dE9", content_print("old"),
+                         content_print("new")};
+  const std::optional<ReplaceNote> read = read_note(note_text(note));
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->name, note.name);
+  EXPECT_EQ(read->aside, note.aside);
+  EXPECT_EQ(read->temporary, note.temporary);
+  EXPECT_EQ(read->original, note.original);
+  EXPECT_EQ(read->replacement, note.replacement);
+  struct Row {
+    const char* name;
+    std::function<void(ReplaceNote&)> change;
+  };
+  const Row rows[] = {
+      {"a file in another folder", [](ReplaceNote& n) { n.name = "../q.txt"; }},
+      {"an aside that is no backup of the file", [](ReplaceNote& n) { n.aside = "r.txt"; }},
+      {"an aside in another folder", [](ReplaceNote& n) { n.aside = "q.txt.bak/../../x"; }},
+      {"a temporary file not of the writer's", [](ReplaceNote& n) { n.temporary = "r.txt"; }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ReplaceNote changed = note;
+    row.change(changed);
+    EXPECT_FALSE(read_note(note_text(changed)));
+  }
+  const std::string text = note_text(note);
+  EXPECT_FALSE(read_note(text.substr(0, text.size() - 1))) << "cut short";
+}
+
+// What the next run does with each state a killed fix can leave, as its note tells: it gives the
+// name a whole file where it can, and removes only the files the note names and it recognises.
+TEST(ReplaceFile, TheNextRunActsOnlyOnWhatTheNoteNames) {
+  constexpr const char* kMissing = nullptr;
+  struct Row {
+    const char* name;
+    const char* at_name;
+    const char* aside;
+    const char* temporary;
+    Interrupted outcome;
+    std::map<std::string, std::string> after;
+  };
+  const Row rows[] = {
+      {"killed between the renames",
+       kMissing,
+       "old",
+       "new",
+       Interrupted::finished,
+       {{"q.txt", "new"}}},
+      {"the new file lost", kMissing, "old", kMissing, Interrupted::put_back, {{"q.txt", "old"}}},
+      {"killed before the old file moved",
+       "old",
+       "",
+       "new",
+       Interrupted::undone,
+       {{"q.txt", "old"}}},
+      {"killed after the new file took the name",
+       "new",
+       "old",
+       kMissing,
+       Interrupted::finished,
+       {{"q.txt", "new"}}},
+      {"an editor's save took the name",
+       "saved",
+       "old",
+       "new",
+       Interrupted::kept_apart,
+       {{"q.txt", "saved"}, {"q.txt.bak", "old"}}},
+      {"a backup that is not the old file stays",
+       "new",
+       "other",
+       kMissing,
+       Interrupted::finished,
+       {{"q.txt", "new"}, {"q.txt.bak", "other"}}},
+      {"nothing left to put back", kMissing, kMissing, kMissing, Interrupted::not_put_right, {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TempFolder folder;
+    const std::string temporary = ".quiz-write-Ab3dE9";
+    const std::pair<std::string, const char*> files[] = {
+        {"q.txt", row.at_name}, {"q.txt.bak", row.aside}, {temporary, row.temporary}};
+    for (const auto& [name, bytes] : files) {
+      if (bytes != kMissing) folder.write(name, bytes);
+    }
+    folder.write(".quiz-note-Xy7zQ1", note_text({"q.txt", "q.txt.bak", temporary,
+                                                 content_print("old"), content_print("new")}));
+    const std::vector<InterruptedWrite> done = next_run(folder.path());
+    ASSERT_EQ(done.size(), 1u);
+    EXPECT_EQ(done[0].name, "q.txt");
+    EXPECT_EQ(done[0].outcome, row.outcome);
+    EXPECT_EQ(contents_of(folder.path()), row.after);
+  }
+}
+
+// A listing of a folder that fails part-way is an error, not a shorter list.
+TEST(PosixFileWriter, AFolderListingThatFailsIsAnError) {
+#if !defined(__x86_64__)
+  GTEST_SKIP() << "the system calls are filtered on x86-64 only";
+#endif
+  TempFolder folder;
+  folder.write("q.txt", "old");
+  EXPECT_TRUE(with_folder_reads_failing([&] {
+    const FileWriter::Opened opened = writer.open_folder(folder.path(), FolderLink::refuse);
+    int error = 0;
+    const std::vector<std::string> names = writer.names_in(opened.handle, "", error);
+    writer.close(opened.handle);
+    return opened.error == 0 && error == EIO && names.empty();
+  }));
 }
 
 }  // namespace

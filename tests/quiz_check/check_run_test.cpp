@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 #include <set>
 #include <string>
 #include <vector>
@@ -101,6 +104,48 @@ TEST(CheckPaths, ReportsPathsThatCannotBeChecked) {
   }
   std::filesystem::remove_all(empty_folder);
 }
+
+#ifndef _WIN32
+// With --fix, a link on the way is not followed, and the problem says whether a folder or a file
+// was named through it, and names the path to give instead. Only root can give a link to another
+// user.
+TEST(CheckPaths, WithFixALinkOnTheWayIsNamedForWhatItLeadsTo) {
+  testing::TempFolder folder;
+  folder.write("real/sub/q.txt", "1+1=?\r\n1\r\n2\r\n3\r\n4\r\n2\r\n");
+  const std::filesystem::path own = folder.path() / "own";
+  const std::filesystem::path others = folder.path() / "others";
+  std::filesystem::create_directory_symlink(folder.path() / "real" / "sub", own);
+  std::filesystem::create_directory_symlink(folder.path() / "real", others);
+  const bool as_root = geteuid() == 0;
+  if (as_root) {
+    ASSERT_EQ(lchown(others.c_str(), 65534, 65534), 0);
+  }
+  struct Row {
+    const char* name;
+    std::string path;
+    PathProblem problem;
+    std::string reported;
+  };
+  const Row rows[] = {
+      {"a folder named through a link", own.string(), PathProblem::link_not_fixed, own.string()},
+      {"a file in a folder named through a link", (own / "q.txt").string(),
+       PathProblem::file_folder_is_link, (own / "q.txt").string()},
+      {"a folder through another user's link", (others / "sub").string(),
+       PathProblem::link_of_another_user, others.string()},
+      {"a file through another user's link", (others / "sub" / "q.txt").string(),
+       PathProblem::link_of_another_user_to_file, others.string()},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    if (!as_root && row.reported == others.string()) continue;
+    RecordingReporter reporter;
+    check_paths(kFiles, kWriter, {row.path}, "", reporter, FixMode::fix);
+    ASSERT_EQ(reporter.problems.size(), 1u);
+    EXPECT_EQ(reporter.problems[0].second, row.problem);
+    EXPECT_EQ(reporter.problems[0].first, row.reported);
+  }
+}
+#endif
 
 // A folder whose reading fails part-way is an error of the folder, checked or fixed: not one of
 // its files is checked or written, since the files read so far are not all it holds.

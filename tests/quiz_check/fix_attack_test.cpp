@@ -280,11 +280,12 @@ std::pair<std::string, int> first_line_and_status(FileWriter& writer, const std:
 // Where names cannot be exchanged, the old file moves to a backup name before the new file takes
 // the name. Another program that saves or writes at any moment of that keeps what it wrote, and
 // the fix says what happened and names what it left. `before` runs before the n-th rename: the
-// first is the exchange that fails, the second claims the backup name, the third moves the old
-// file aside, the fourth gives the new file the name.
+// first is the exchange that fails, the second names the note that names the files, the third
+// claims the backup name, the fourth moves the old file aside, the fifth gives the new file the
+// name.
 TEST(FixAttack, WhereNamesCannotBeExchangedNoSaveIsLost) {
-  constexpr int kMovingAside = 3;
-  constexpr int kTakingTheName = 4;
+  constexpr int kMovingAside = 4;
+  constexpr int kTakingTheName = 5;
   auto save_as_an_editor = [](const fs::path& file) {
     std::ofstream(file.string() + ".saving", std::ios::binary) << "saved\n";
     fs::rename(file.string() + ".saving", file);
@@ -349,6 +350,68 @@ TEST(FixAttack, WhereNamesCannotBeExchangedNoSaveIsLost) {
     EXPECT_EQ(status, row.change ? question_files::kExitFaults : question_files::kExitClean);
     if (changing > 0) waitpid(changing, nullptr, 0);
     EXPECT_EQ(folder_content(folder.path()), row.content);
+  }
+}
+
+// Where names cannot be exchanged, a fix that stops while the old file is aside, on a full disk or
+// killed, fails naming the file that holds the old bytes, and the next run puts the name right and
+// says so, before it checks and fixes the folder as usual.
+TEST(FixAttack, AFixLeftHalfWayIsPutRightByTheNextRun) {
+  constexpr int kTakingTheName = 5;  // the renames as in WhereNamesCannotBeExchangedNoSaveIsLost
+  struct Row {
+    const char* name;
+    bool killed;
+    std::string first_message;  // after "{path}: "; none when killed
+    std::string next_message;   // after "{path}: note: a fix that was cut short is "
+  };
+  const Row rows[] = {
+      {"disk full", false,
+       "error: cannot fix: cannot put the new file in place of {path}: No space left on device; "
+       "the file is not under its name now: the file as it was read is kept as {path}.bak, which "
+       "the next quiz-check --fix puts back",
+       "undone: the file is back as it was"},
+      {"killed", true, "", "finished: the fixed file is in place"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TempFolder folder;
+    const std::string path = folder.write("q.txt", kLf);
+    auto with_path = [&](std::string text) {
+      for (std::size_t at; (at = text.find("{path}")) != std::string::npos;) {
+        text.replace(at, 6, path);
+      }
+      return text;
+    };
+    FailingFileWriter writer;
+    writer.without_exchange();
+    int renames = 0;
+    if (row.killed) {
+      writer.before(WriteStep::rename, [&] {
+        if (++renames == kTakingTheName) writer.kill_at(0);
+      });
+    } else {
+      writer.fail(WriteStep::rename, ENOSPC, kTakingTheName,
+                  FailingFileWriter::Repeat::from_then_on);
+    }
+    std::ostringstream first;
+    ConsoleReporter first_reporter(first, question_files::Language::english, Colour::off);
+    const Summary failed =
+        check_paths(kFiles, writer, {path}, "", first_reporter, FixMode::fix, Backup::none);
+    EXPECT_FALSE(folder_content(folder.path()).contains("q.txt"));
+    if (!row.killed) {
+      EXPECT_EQ(first.str().substr(0, first.str().find('\n')),
+                with_path("{path}: " + row.first_message));
+      EXPECT_EQ(exit_status(failed), question_files::kExitFaults);
+    }
+    std::ostringstream next;
+    ConsoleReporter next_reporter(next, question_files::Language::english, Colour::off);
+    const Summary fixed = check_paths(kFiles, kWriter, {folder.path().string()}, "", next_reporter,
+                                      FixMode::fix, Backup::none);
+    EXPECT_EQ(next.str().substr(0, next.str().find('\n')),
+              with_path("{path}: note: a fix that was cut short is " + row.next_message));
+    EXPECT_EQ(exit_status(fixed), question_files::kExitClean) << next.str();
+    EXPECT_EQ(folder_content(folder.path()),
+              (std::map<std::string, std::string>{{"q.txt", std::string(kCrLf)}}));
   }
 }
 

@@ -22,10 +22,15 @@ class RecordingReporter final : public Reporter {
   void file_fixed(const std::string& path, const FixOutcome& outcome) override {
     fixes.emplace_back(path, outcome);
   }
+  void interrupted_write(const std::string& path,
+                         const question_files::InterruptedWrite& done) override {
+    interrupted.emplace_back(path, done);
+  }
 
   std::vector<std::pair<std::string, FileCheck>> files;
   std::vector<std::pair<std::string, FixOutcome>> fixes;
   std::vector<std::pair<std::string, PathProblem>> problems;
+  std::vector<std::pair<std::string, question_files::InterruptedWrite>> interrupted;
 };
 
 // The program's own file services and writer: every test reads and writes the way quiz-check

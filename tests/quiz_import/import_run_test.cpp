@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <utility>
@@ -156,7 +158,7 @@ TEST(ImportQuestions, SpreadsheetCsvInUtf8OrGbkGivesFilesThatCheckClean) {
     TempFolder folder;
     const std::string into = folder.path().string();
     const ImportReport report =
-        import_questions(kFiles, kWriter, input, Format::csv, into, Mode::write, Overwrite::no);
+        import_questions(kWriter, input, Format::csv, into, Mode::write, Overwrite::no);
     EXPECT_EQ(report.input.head.header_line, 1);
     EXPECT_TRUE(report.skipped.empty());
     ASSERT_EQ(report.written.size(), 3u);
@@ -176,7 +178,7 @@ TEST(ImportQuestions, SpreadsheetCsvInUtf8OrGbkGivesFilesThatCheckClean) {
 TEST(ImportQuestions, AWorkbooksQuestionsHoldItsNumbersAsShown) {
   TempFolder folder;
   const std::string into = folder.path().string();
-  const ImportReport report = import_questions(kFiles, kWriter, fixture("formats.xlsx"),
+  const ImportReport report = import_questions(kWriter, fixture("formats.xlsx"),
                                                Format::workbook, into, Mode::write, Overwrite::no);
   ASSERT_EQ(report.written.size(), 2u);
   EXPECT_EQ(testing::file_bytes(report.written[0].path),
@@ -246,7 +248,7 @@ TEST(ImportQuestions, AWorkbookGivesTheQuestionsOfTheSheetTheTeacherSees) {
     SCOPED_TRACE(name);
     TempFolder folder;
     const std::string into = folder.path().string();
-    const ImportReport report = import_questions(kFiles, kWriter, fixture(name), Format::workbook,
+    const ImportReport report = import_questions(kWriter, fixture(name), Format::workbook,
                                                  into, Mode::write, Overwrite::no);
     EXPECT_EQ(report.input.head.title_lines, std::vector<int>{1});
     EXPECT_EQ(report.input.head.header_line, 2);
@@ -283,7 +285,7 @@ TEST(ImportQuestions, ASheetIsReadByItsNameOrTheSheetsThereAreAreListed) {
     TempFolder folder;
     const std::string into = folder.path().string();
     const ImportReport named =
-        import_questions(kFiles, kWriter, fixture(name), Format::workbook, into, Mode::dry_run,
+        import_questions(kWriter, fixture(name), Format::workbook, into, Mode::dry_run,
                          Overwrite::no, nullptr, std::string("旧题库"));
     ASSERT_EQ(named.written.size(), 1u);
     EXPECT_EQ(named.written[0].path, into + "/旧题_.txt");
@@ -291,7 +293,7 @@ TEST(ImportQuestions, ASheetIsReadByItsNameOrTheSheetsThereAreAreListed) {
                   .find("读取工作表“旧题库”（隐藏）"),
               std::string::npos);
     const ImportReport missing =
-        import_questions(kFiles, kWriter, fixture(name), Format::workbook, into, Mode::dry_run,
+        import_questions(kWriter, fixture(name), Format::workbook, into, Mode::dry_run,
                          Overwrite::no, nullptr, std::string("题库"));
     EXPECT_EQ(exit_status(missing), 2);
     for (const auto& [language, expected] :
@@ -317,7 +319,7 @@ TEST(ImportQuestions, NamesAreUniqueAndExistingFilesAreKept) {
   folder.write("Q (3).txt", "Q\r\na\r\nb\r\nc\r\nd\r\nc\r\n");
   const std::string input = "Q,a,b,c,d,a\nQ,a,b,c,d,b\nQ,a,b,c,d,c\n";
   ImportReport report =
-      import_questions(kFiles, kWriter, input, Format::csv, into, Mode::write, Overwrite::no);
+      import_questions(kWriter, input, Format::csv, into, Mode::write, Overwrite::no);
   ASSERT_EQ(report.written.size(), 2u);
   EXPECT_EQ(report.written[0].path, into + "/Q (2).txt");
   EXPECT_EQ(report.written[1].path, into + "/Q (4).txt");
@@ -327,52 +329,57 @@ TEST(ImportQuestions, NamesAreUniqueAndExistingFilesAreKept) {
   EXPECT_EQ(exit_status(report), 0);  // a question that is there already is no fault
   EXPECT_EQ(testing::file_bytes(into + "/Q.txt"), "someone else's question\r\n");
 
-  report = import_questions(kFiles, kWriter, "Q,a,b,c,d,d\n", Format::csv, into, Mode::write,
+  report = import_questions(kWriter, "Q,a,b,c,d,d\n", Format::csv, into, Mode::write,
                             Overwrite::yes);
   ASSERT_EQ(report.written.size(), 1u);
   EXPECT_EQ(testing::file_bytes(into + "/Q.txt"), "Q\r\na\r\nb\r\nc\r\nd\r\nd\r\n");
 }
 
-// Reads the files as the system does, and counts the reads.
-class CountingFileServices final : public FileServices {
- public:
-  Path run_directory() const override { return files_.run_directory(); }
-  FolderListing list_question_files(const Path& folder) const override {
-    return files_.list_question_files(folder);
-  }
-  ReadResult read_file(const Path& path, ReadSink& sink) const override {
-    ++reads;
-    return files_.read_file(path, sink);
-  }
-  void change_directory(const Path& folder) const override { files_.change_directory(folder); }
-
-  mutable int reads{};
-
- private:
-  PosixFileServices files_;
-};
-
 // The folder is listed once: only the names it holds are read before a question takes one, so
-// that a file costs the same whatever the folder holds. A dry run looks at every name.
+// that a file costs the same whatever the folder holds. A dry run looks at every name. Each look
+// at a name opens its folder afresh, as does the import's writing once.
 TEST(ImportQuestions, OnlyTheNamesTheFolderHoldsAreLookedAt) {
   struct Row {
     const char* name;
     Mode mode;
-    int reads;
+    int folders_opened;
   };
-  const Row rows[] = {{"write", Mode::write, 1}, {"dry run", Mode::dry_run, 3}};
+  const Row rows[] = {{"write", Mode::write, 1 + 1}, {"dry run", Mode::dry_run, 3}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     TempFolder folder;
     const std::string into = folder.path().string();
     folder.write("Q.txt", "someone else's question\r\n");
-    CountingFileServices files;
-    const ImportReport report = import_questions(files, kWriter, "Q,a,b,c,d,a\nR,a,b,c,d,a\n",
+    question_files::FailingFileWriter writer;
+    int opened = 0;
+    writer.before(question_files::WriteStep::open_folder, [&] { ++opened; });
+    const ImportReport report = import_questions(writer, "Q,a,b,c,d,a\nR,a,b,c,d,a\n",
                                                  Format::csv, into, row.mode, Overwrite::no);
     EXPECT_EQ(report.tally.written, 2u);
-    EXPECT_EQ(files.reads, row.reads) << "Q.txt, and Q (2).txt and R.txt in a dry run alone";
+    EXPECT_EQ(opened, row.folders_opened) << "Q.txt, and Q (2).txt and R.txt in a dry run alone";
   }
 }
+
+// Opens of `file`, seen from the moment it is made until it goes.
+class OpenWatch final {
+ public:
+  explicit OpenWatch(const fs::path& file)
+      : watch_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)),
+        added_(inotify_add_watch(watch_, file.c_str(), IN_OPEN) >= 0) {}
+  ~OpenWatch() { close(watch_); }
+  OpenWatch(const OpenWatch&) = delete;
+  OpenWatch& operator=(const OpenWatch&) = delete;
+
+  bool watching() const { return added_; }
+  bool opened() const {
+    alignas(inotify_event) char events[4096];
+    return read(watch_, events, sizeof events) > 0;
+  }
+
+ private:
+  int watch_;
+  bool added_;
+};
 
 // A name taken after the folder was listed, before the question takes it, is never replaced:
 // the question takes the next free copy number, or is skipped as already there where the file
@@ -404,7 +411,7 @@ TEST(ImportQuestions, ANameTakenMeanwhileIsPassedOverOrHoldsTheQuestion) {
       if (std::exchange(put, true)) return;
       for (const auto& [name, bytes] : row.put_there) folder.write(name, bytes);
     });
-    const ImportReport report = import_questions(kFiles, writer, "Q,a,b,c,d,a\nQ,a,b,c,d,a\n",
+    const ImportReport report = import_questions(writer, "Q,a,b,c,d,a\nQ,a,b,c,d,a\n",
                                                  Format::csv, into, Mode::write, Overwrite::no);
     std::set<std::string> expected_names = {"Q.txt"};
     if (!row.written.empty()) {
@@ -451,8 +458,17 @@ TEST(ImportQuestions, NeverWritesThroughALinkAtAQuestionsName) {
     if (row.target_exists) outside.write("target.txt", "not a question\n");
     fs::create_symlink(target, folder.path() / "Q.txt");
     const std::string into = folder.path().string();
-    const ImportReport report = import_questions(kFiles, kWriter, "Q,a,b,c,d,a\n", Format::csv,
+    std::optional<OpenWatch> target_watch;
+    if (row.target_exists) {
+      target_watch.emplace(target);
+      ASSERT_TRUE(target_watch->watching());
+    }
+    const ImportReport report = import_questions(kWriter, "Q,a,b,c,d,a\n", Format::csv,
                                                  into, Mode::write, row.overwrite);
+    // Not even read: opening a device that a link points to can have effects.
+    if (target_watch) {
+      EXPECT_FALSE(target_watch->opened());
+    }
     ASSERT_EQ(report.written.size(), 1u);
     EXPECT_EQ(report.written[0].path, into + "/" + row.written_name);
     EXPECT_FALSE(fs::is_symlink(report.written[0].path));
@@ -488,7 +504,7 @@ TEST(ImportQuestions, NamesThatWindowsReservesGetNamesThatWork) {
     TempFolder folder;
     const std::string into = folder.path().string();
     const ImportReport report =
-        import_questions(kFiles, kWriter, "\"" + row.question + "\",a,b,c,d,a\nQ,a,b,c,d,a\n",
+        import_questions(kWriter, "\"" + row.question + "\",a,b,c,d,a\nQ,a,b,c,d,a\n",
                          Format::csv, into, Mode::write, Overwrite::no);
     ASSERT_EQ(report.written.size(), 2u);
     EXPECT_EQ(report.written[0].path, into + "/" + row.file_name);
@@ -508,7 +524,7 @@ TEST(ImportQuestions, NamesThatWindowsReservesGetNamesThatWork) {
   }
   TempFolder folder;
   const std::string into = folder.path().string();
-  const ImportReport report = import_questions(kFiles, kWriter, "CON,a,b,c,d,a\n", Format::csv,
+  const ImportReport report = import_questions(kWriter, "CON,a,b,c,d,a\n", Format::csv,
                                                into, Mode::dry_run, Overwrite::no);
   std::ostringstream out;
   print_report(out, "q.csv", report, Mode::dry_run, question_files::Language::chinese);
@@ -536,7 +552,7 @@ TEST(ImportQuestions, NamesInADeepFolderKeepThePathWithinWindowsLimit) {
   const std::string long_question = "一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十";
   const std::string input = long_question + "甲,a,b,c,d,a\n" + long_question + "乙,a,b,c,d,a\n";
   const ImportReport report =
-      import_questions(kFiles, kWriter, input, Format::csv, deep, Mode::write, Overwrite::no);
+      import_questions(kWriter, input, Format::csv, deep, Mode::write, Overwrite::no);
   ASSERT_EQ(report.written.size(), 2u);
   EXPECT_EQ(names_in(deep).size(), 2u) << "the shortened names are unique";
   for (const Written& written : report.written) {
@@ -579,7 +595,7 @@ TEST(ImportQuestions, ANameTheFileSystemRefusesSkipsThatQuestionAlone) {
     question_files::FailingFileWriter writer;
     writer.fail(WriteStep::rename, row.error, 2);
     const ImportReport report =
-        import_questions(kFiles, writer, "Q1,a,b,c,d,a\nQ2,a,b,c,d,b\nQ3,a,b,c,d,c\nQ2,a,b,c,d,b\n",
+        import_questions(writer, "Q1,a,b,c,d,a\nQ2,a,b,c,d,b\nQ3,a,b,c,d,c\nQ2,a,b,c,d,b\n",
                          Format::csv, into, Mode::write, Overwrite::no);
     EXPECT_FALSE(report.stop);
     EXPECT_EQ(names_in(into), (std::set<std::string>{"Q1.txt", "Q3.txt"}))
@@ -606,7 +622,7 @@ TEST(ImportQuestions, DryRunWritesNothing) {
   TempFolder folder;
   const std::string into = (folder.path() / "new").string();
   const ImportReport report =
-      import_questions(kFiles, kWriter, "Q\nA. 1\nB. 2\nC. 3\nD. 4\nANSWER: D\n", Format::aiken,
+      import_questions(kWriter, "Q\nA. 1\nB. 2\nC. 3\nD. 4\nANSWER: D\n", Format::aiken,
                        into, Mode::dry_run, Overwrite::no);
   ASSERT_EQ(report.written.size(), 1u);
   EXPECT_EQ(report.written[0].path, into + "/Q.txt");
@@ -614,7 +630,7 @@ TEST(ImportQuestions, DryRunWritesNothing) {
 }
 
 TEST(ImportQuestions, InputThatIsNotTextIsRefusedWhole) {
-  const ImportReport report = import_questions(kFiles, kWriter, std::string("a\0,b", 4),
+  const ImportReport report = import_questions(kWriter, std::string("a\0,b", 4),
                                                Format::csv, "/nowhere", Mode::write, Overwrite::no);
   EXPECT_EQ(std::get<DecodeRefusal>(report.input.fault), DecodeRefusal::zero_bytes);
   EXPECT_EQ(exit_status(report), 2);
@@ -626,7 +642,7 @@ TEST(ImportQuestions, AFolderThatCannotBeWrittenKeepsWhatItHolds) {
   folder.write("Q.txt", "old\r\n");
   ASSERT_EQ(chmod(into.c_str(), 0555), 0);
   const auto outcome = testing::check_as_nobody([&] {
-    const ImportReport report = import_questions(kFiles, kWriter, "Q,a,b,c,d,a\nR,a,b,c,d,a\n",
+    const ImportReport report = import_questions(kWriter, "Q,a,b,c,d,a\nR,a,b,c,d,a\n",
                                                  Format::csv, into, Mode::write, Overwrite::yes);
     return report.written.empty() && report.skipped.empty() && report.stop &&
            report.stop->line == 1 &&
@@ -673,7 +689,7 @@ TEST(ImportQuestions, AWriteThatFailsAtAnyStepIsReportedAndLosesNothing) {
     const std::string path = folder.write("Q.txt", old);
     question_files::FailingFileWriter writer;
     writer.fail(row.step, row.error);
-    const ImportReport report = import_questions(kFiles, writer, "Q,a,b,c,d,a\n", Format::csv, into,
+    const ImportReport report = import_questions(writer, "Q,a,b,c,d,a\n", Format::csv, into,
                                                  Mode::write, Overwrite::yes);
     EXPECT_EQ(testing::file_bytes(path), row.bytes_after);
     EXPECT_EQ(names_in(into), std::set<std::string>{"Q.txt"}) << "no temporary file is left";
@@ -709,7 +725,7 @@ TEST(ImportQuestions, AFailureAtAnyStepOfABatchLeavesOnlyWholeFiles) {
       question_files::FailingFileWriter writer;
       writer.fail(step, EIO, occurrence);
       const ImportReport report =
-          import_questions(kFiles, writer, input, Format::csv, into, Mode::write, Overwrite::no);
+          import_questions(writer, input, Format::csv, into, Mode::write, Overwrite::no);
       std::set<std::string> names;
       for (const std::string& name : names_in(into)) {
         EXPECT_TRUE(whole.contains(testing::file_bytes(into + "/" + name))) << name;
@@ -759,7 +775,7 @@ TEST(ImportQuestions, AKillAtAnyWriteLeavesOnlyWholeFiles) {
           writer.before(step, [&] {
             if (++calls == occurrence) raise(SIGKILL);
           });
-          import_questions(kFiles, writer, input, Format::csv, into, Mode::write, overwrite);
+          import_questions(writer, input, Format::csv, into, Mode::write, overwrite);
           _exit(0);
         }
         int status = 0;
@@ -770,7 +786,7 @@ TEST(ImportQuestions, AKillAtAnyWriteLeavesOnlyWholeFiles) {
           EXPECT_TRUE(whole.contains(testing::file_bytes(into + "/" + name))) << name;
         }
         const ImportReport again =
-            import_questions(kFiles, kWriter, input, Format::csv, into, Mode::write, overwrite);
+            import_questions(kWriter, input, Format::csv, into, Mode::write, overwrite);
         EXPECT_EQ(exit_status(again), 0);
         EXPECT_EQ(again.written.size() + again.skipped.size(), 3u);
       }
@@ -789,7 +805,7 @@ TEST(ImportQuestions, AFolderThatIsNoFolderStopsTheImport) {
   for (const Row& row : rows) {
     for (const Mode mode : {Mode::write, Mode::dry_run}) {
       SCOPED_TRACE(row.name);
-      const ImportReport report = import_questions(kFiles, kWriter, "Q,a,b,c,d,a\nR,a,b,c,d,a\n",
+      const ImportReport report = import_questions(kWriter, "Q,a,b,c,d,a\nR,a,b,c,d,a\n",
                                                    Format::csv, row.into, mode, Overwrite::no);
       ASSERT_TRUE(report.stop);
       EXPECT_EQ(report.stop->line, 1);
@@ -800,7 +816,7 @@ TEST(ImportQuestions, AFolderThatIsNoFolderStopsTheImport) {
   ASSERT_EQ(chmod(folder.path().c_str(), 0600), 0);
   const auto outcome = testing::check_as_nobody([&] {
     const ImportReport report =
-        import_questions(kFiles, kWriter, "Q,a,b,c,d,a\n", Format::csv, folder.path().string(),
+        import_questions(kWriter, "Q,a,b,c,d,a\n", Format::csv, folder.path().string(),
                          Mode::dry_run, Overwrite::no);
     return report.stop && report.stop->read == ReadResult::cannot_open && exit_status(report) == 2;
   });
@@ -813,7 +829,7 @@ TEST(ImportQuestions, EveryItemIsNamedAndTheSameQuestionMakesOneFile) {
   TempFolder folder;
   const std::string into = folder.path().string();
   const ImportReport report =
-      import_questions(kFiles, kWriter, "1+1=?,1,2,3,4,5\nQ,a,b,c,d,a\nQ,a,b,c,d,a\n", Format::csv,
+      import_questions(kWriter, "1+1=?,1,2,3,4,5\nQ,a,b,c,d,a\nQ,a,b,c,d,a\n", Format::csv,
                        into, Mode::write, Overwrite::no);
   EXPECT_FALSE(report.input.head.header_line);
   ASSERT_EQ(report.written.size(), 1u);
@@ -846,7 +862,7 @@ TEST(ImportQuestions, BatchesAreReportedInOrderAsTheyAreSettled) {
   TempFolder folder;
   Recorder recorder;
   const ImportReport report =
-      import_questions(kFiles, kWriter, input, Format::csv, folder.path().string(), Mode::write,
+      import_questions(kWriter, input, Format::csv, folder.path().string(), Mode::write,
                        Overwrite::no, &recorder);
   EXPECT_EQ(report.written.size(), 1089u);
   EXPECT_EQ(report.skipped.size(), 11u);
@@ -880,8 +896,7 @@ TEST(ImportQuestions, AskTheFolderOnceForAllBatches) {
     question_files::FailingFileWriter writer;
     int calls = 0;
     writer.before(row.step, [&] { ++calls; });
-    const ImportReport report = import_questions(
-        kFiles, writer, input, Format::csv, folder.path().string(), Mode::write, Overwrite::no);
+    const ImportReport report = import_questions(writer, input, Format::csv, folder.path().string(), Mode::write, Overwrite::no);
     EXPECT_EQ(report.tally.written, 1100u);
     EXPECT_EQ(calls, row.calls);
   }
@@ -906,7 +921,7 @@ TEST(ImportQuestions, OutcomesToldOnceAreNotKept) {
   TempFolder folder;
   Printer printer;
   const ImportReport report =
-      import_questions(kFiles, kWriter, input, Format::csv, folder.path().string(), Mode::write,
+      import_questions(kWriter, input, Format::csv, folder.path().string(), Mode::write,
                        Overwrite::no, &printer);
   EXPECT_LE(printer.most_kept, 500u);
   EXPECT_EQ(printer.skipped_told, 11u);
@@ -950,7 +965,7 @@ TEST(ReportLines, SayWhatHappened) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    const ImportReport report = import_questions(kFiles, kWriter, row.input, row.format, "unused",
+    const ImportReport report = import_questions(kWriter, row.input, row.format, "unused",
                                                  Mode::dry_run, Overwrite::no);
     for (const auto& [language, expected] :
          {std::pair{question_files::Language::english, row.english},
@@ -1019,8 +1034,7 @@ TEST(ImportQuestions, TheQuizLoadsTheImportedQuestionAndJudgesItsAnswer) {
     SCOPED_TRACE(row.name);
     testing::TempRunDirectory files;
     fs::create_directory(files.question_folder());
-    const ImportReport report = import_questions(
-        files, kWriter, row.input, row.format, files.question_folder(), Mode::write, Overwrite::no);
+    const ImportReport report = import_questions(kWriter, row.input, row.format, files.question_folder(), Mode::write, Overwrite::no);
     ASSERT_EQ(report.written.size(), 1u);
     for (int clicked = 0; clicked < 4; ++clicked) {
       testing::FakeControls controls;
@@ -1073,8 +1087,7 @@ TEST(ImportQuestions, AWorkbookWithAFaultFarDownWritesNothing) {
     SCOPED_TRACE(row.name);
     TempFolder folder;
     Listener listener;
-    const ImportReport report = import_questions(
-        kFiles, kWriter, xlsx_of(questions + row.last_row, kQuestionStrings), Format::workbook,
+    const ImportReport report = import_questions(kWriter, xlsx_of(questions + row.last_row, kQuestionStrings), Format::workbook,
         folder.path().string(), Mode::write, Overwrite::no, &listener);
     EXPECT_EQ(std::get<formats::WorkbookFault>(report.input.fault),
               formats::WorkbookFault::damaged);
@@ -1109,7 +1122,7 @@ TEST(ImportQuestions, ManySkippedWorkbookRowsKeepNothing) {
   const bool measured = !testing::kAddressSanitizer && testing::reset_peak_memory();
   const std::int64_t before_kb = testing::memory_use().resident_kb;
   const ImportReport report =
-      import_questions(kFiles, kWriter, workbook, Format::workbook, folder.path().string(),
+      import_questions(kWriter, workbook, Format::workbook, folder.path().string(),
                        Mode::dry_run, Overwrite::no, &counter);
   const std::int64_t added_kb = testing::memory_use().peak_kb - before_kb;
   EXPECT_EQ(report.tally.skipped, std::size_t{kRows});
