@@ -1,5 +1,6 @@
 #include "question_files/escaping.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iterator>
 

@@ -151,9 +151,8 @@ int run_import(const std::vector<std::string>& command_line, const FileServices&
     return kExitTrouble;
   }
   ConsoleWatcher watcher(arguments.input, arguments.mode, language);
-  const ImportReport report =
-      import_questions(writer, input.bytes, format, folder, arguments.mode,
-                       arguments.overwrite, &watcher, arguments.sheet);
+  const ImportReport report = import_questions(writer, input.bytes, format, folder, arguments.mode,
+                                               arguments.overwrite, &watcher, arguments.sheet);
   watcher.finish(report);
   return exit_status(report);
 }

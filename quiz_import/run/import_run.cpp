@@ -59,10 +59,9 @@ class DraftImport final {
 
 }  // namespace
 
-ImportReport import_questions(FileWriter& writer, std::string_view input,
-                              Format format, const std::string& folder, Mode mode,
-                              Overwrite overwrite, ImportWatcher* watcher,
-                              const std::optional<std::string>& sheet) {
+ImportReport import_questions(FileWriter& writer, std::string_view input, Format format,
+                              const std::string& folder, Mode mode, Overwrite overwrite,
+                              ImportWatcher* watcher, const std::optional<std::string>& sheet) {
   ImportReport report;
   report.format = format;
   const formats::ReadOptions options{sheet};

@@ -88,9 +88,9 @@ class ImportWatcher {
 // it skips that question for the next; a name that cannot be looked at, or a write that fails
 // otherwise, stops the import. A workbook's sheet is the one named `sheet`, or the first that is
 // not hidden (read_sheet).
-ImportReport import_questions(FileWriter& writer, std::string_view input,
-                              Format format, const std::string& folder, Mode mode,
-                              Overwrite overwrite, ImportWatcher* watcher = nullptr,
+ImportReport import_questions(FileWriter& writer, std::string_view input, Format format,
+                              const std::string& folder, Mode mode, Overwrite overwrite,
+                              ImportWatcher* watcher = nullptr,
                               const std::optional<std::string>& sheet = std::nullopt);
 
 // True when the input could not be read at all, as text, a workbook or Moodle XML.

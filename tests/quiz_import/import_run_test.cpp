@@ -178,8 +178,8 @@ TEST(ImportQuestions, SpreadsheetCsvInUtf8OrGbkGivesFilesThatCheckClean) {
 TEST(ImportQuestions, AWorkbooksQuestionsHoldItsNumbersAsShown) {
   TempFolder folder;
   const std::string into = folder.path().string();
-  const ImportReport report = import_questions(kWriter, fixture("formats.xlsx"),
-                                               Format::workbook, into, Mode::write, Overwrite::no);
+  const ImportReport report = import_questions(kWriter, fixture("formats.xlsx"), Format::workbook,
+                                               into, Mode::write, Overwrite::no);
   ASSERT_EQ(report.written.size(), 2u);
   EXPECT_EQ(testing::file_bytes(report.written[0].path),
             "1/8 = ?\r\n12.5%\r\n1,000\r\n2024-03-01\r\n12.50\r\n12.5%\r\n");
@@ -248,8 +248,8 @@ TEST(ImportQuestions, AWorkbookGivesTheQuestionsOfTheSheetTheTeacherSees) {
     SCOPED_TRACE(name);
     TempFolder folder;
     const std::string into = folder.path().string();
-    const ImportReport report = import_questions(kWriter, fixture(name), Format::workbook,
-                                                 into, Mode::write, Overwrite::no);
+    const ImportReport report = import_questions(kWriter, fixture(name), Format::workbook, into,
+                                                 Mode::write, Overwrite::no);
     EXPECT_EQ(report.input.head.title_lines, std::vector<int>{1});
     EXPECT_EQ(report.input.head.header_line, 2);
     ASSERT_EQ(report.written.size(), 1u);
@@ -329,8 +329,8 @@ TEST(ImportQuestions, NamesAreUniqueAndExistingFilesAreKept) {
   EXPECT_EQ(exit_status(report), 0);  // a question that is there already is no fault
   EXPECT_EQ(testing::file_bytes(into + "/Q.txt"), "someone else's question\r\n");
 
-  report = import_questions(kWriter, "Q,a,b,c,d,d\n", Format::csv, into, Mode::write,
-                            Overwrite::yes);
+  report =
+      import_questions(kWriter, "Q,a,b,c,d,d\n", Format::csv, into, Mode::write, Overwrite::yes);
   ASSERT_EQ(report.written.size(), 1u);
   EXPECT_EQ(testing::file_bytes(into + "/Q.txt"), "Q\r\na\r\nb\r\nc\r\nd\r\nd\r\n");
 }
@@ -353,10 +353,42 @@ TEST(ImportQuestions, OnlyTheNamesTheFolderHoldsAreLookedAt) {
     question_files::FailingFileWriter writer;
     int opened = 0;
     writer.before(question_files::WriteStep::open_folder, [&] { ++opened; });
-    const ImportReport report = import_questions(writer, "Q,a,b,c,d,a\nR,a,b,c,d,a\n",
-                                                 Format::csv, into, row.mode, Overwrite::no);
+    const ImportReport report = import_questions(writer, "Q,a,b,c,d,a\nR,a,b,c,d,a\n", Format::csv,
+                                                 into, row.mode, Overwrite::no);
     EXPECT_EQ(report.tally.written, 2u);
     EXPECT_EQ(opened, row.folders_opened) << "Q.txt, and Q (2).txt and R.txt in a dry run alone";
+  }
+}
+
+// Questions that open with the same 40 characters get names that differ by their copy number
+// alone. Each is named without looking again at the names that those before it took or found
+// taken: a name the folder holds is looked at once, and in a dry run each question looks at its
+// own name alone, so that naming costs the same for each question however many share an opening.
+TEST(ImportQuestions, QuestionsThatOpenAlikeAreNamedWithoutLookingAgain) {
+  constexpr int kQuestions = 50;
+  const std::string opening(40, 'x');
+  std::string input;
+  for (int i = 1; i <= kQuestions; ++i) input += opening + std::to_string(i) + ",a,b,c,d,a\n";
+  struct Row {
+    const char* name;
+    Mode mode;
+    int folders_opened;
+  };
+  const Row rows[] = {{"write", Mode::write, 1 + 1}, {"dry run", Mode::dry_run, kQuestions + 1}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TempFolder folder;
+    const std::string into = folder.path().string();
+    folder.write(opening + ".txt", "someone else's question\r\n");
+    question_files::FailingFileWriter writer;
+    int opened = 0;
+    writer.before(question_files::WriteStep::open_folder, [&] { ++opened; });
+    const ImportReport report =
+        import_questions(writer, input, Format::csv, into, row.mode, Overwrite::no);
+    ASSERT_EQ(report.written.size(), std::size_t{kQuestions});
+    EXPECT_EQ(report.written.front().path, into + "/" + opening + " (2).txt");
+    EXPECT_EQ(report.written.back().path, into + "/" + opening + " (51).txt");
+    EXPECT_EQ(opened, row.folders_opened);
   }
 }
 
@@ -411,8 +443,8 @@ TEST(ImportQuestions, ANameTakenMeanwhileIsPassedOverOrHoldsTheQuestion) {
       if (std::exchange(put, true)) return;
       for (const auto& [name, bytes] : row.put_there) folder.write(name, bytes);
     });
-    const ImportReport report = import_questions(writer, "Q,a,b,c,d,a\nQ,a,b,c,d,a\n",
-                                                 Format::csv, into, Mode::write, Overwrite::no);
+    const ImportReport report = import_questions(writer, "Q,a,b,c,d,a\nQ,a,b,c,d,a\n", Format::csv,
+                                                 into, Mode::write, Overwrite::no);
     std::set<std::string> expected_names = {"Q.txt"};
     if (!row.written.empty()) {
       ASSERT_EQ(report.written.size(), 1u);
@@ -463,8 +495,8 @@ TEST(ImportQuestions, NeverWritesThroughALinkAtAQuestionsName) {
       target_watch.emplace(target);
       ASSERT_TRUE(target_watch->watching());
     }
-    const ImportReport report = import_questions(kWriter, "Q,a,b,c,d,a\n", Format::csv,
-                                                 into, Mode::write, row.overwrite);
+    const ImportReport report =
+        import_questions(kWriter, "Q,a,b,c,d,a\n", Format::csv, into, Mode::write, row.overwrite);
     // Not even read: opening a device that a link points to can have effects.
     if (target_watch) {
       EXPECT_FALSE(target_watch->opened());
@@ -504,8 +536,8 @@ TEST(ImportQuestions, NamesThatWindowsReservesGetNamesThatWork) {
     TempFolder folder;
     const std::string into = folder.path().string();
     const ImportReport report =
-        import_questions(kWriter, "\"" + row.question + "\",a,b,c,d,a\nQ,a,b,c,d,a\n",
-                         Format::csv, into, Mode::write, Overwrite::no);
+        import_questions(kWriter, "\"" + row.question + "\",a,b,c,d,a\nQ,a,b,c,d,a\n", Format::csv,
+                         into, Mode::write, Overwrite::no);
     ASSERT_EQ(report.written.size(), 2u);
     EXPECT_EQ(report.written[0].path, into + "/" + row.file_name);
     EXPECT_EQ(report.written[0].name_changes.reserved, row.note);
@@ -524,8 +556,8 @@ TEST(ImportQuestions, NamesThatWindowsReservesGetNamesThatWork) {
   }
   TempFolder folder;
   const std::string into = folder.path().string();
-  const ImportReport report = import_questions(kWriter, "CON,a,b,c,d,a\n", Format::csv,
-                                               into, Mode::dry_run, Overwrite::no);
+  const ImportReport report =
+      import_questions(kWriter, "CON,a,b,c,d,a\n", Format::csv, into, Mode::dry_run, Overwrite::no);
   std::ostringstream out;
   print_report(out, "q.csv", report, Mode::dry_run, question_files::Language::chinese);
   EXPECT_EQ(out.str(),
@@ -621,17 +653,16 @@ TEST(ImportQuestions, ANameTheFileSystemRefusesSkipsThatQuestionAlone) {
 TEST(ImportQuestions, DryRunWritesNothing) {
   TempFolder folder;
   const std::string into = (folder.path() / "new").string();
-  const ImportReport report =
-      import_questions(kWriter, "Q\nA. 1\nB. 2\nC. 3\nD. 4\nANSWER: D\n", Format::aiken,
-                       into, Mode::dry_run, Overwrite::no);
+  const ImportReport report = import_questions(kWriter, "Q\nA. 1\nB. 2\nC. 3\nD. 4\nANSWER: D\n",
+                                               Format::aiken, into, Mode::dry_run, Overwrite::no);
   ASSERT_EQ(report.written.size(), 1u);
   EXPECT_EQ(report.written[0].path, into + "/Q.txt");
   EXPECT_FALSE(fs::exists(into));
 }
 
 TEST(ImportQuestions, InputThatIsNotTextIsRefusedWhole) {
-  const ImportReport report = import_questions(kWriter, std::string("a\0,b", 4),
-                                               Format::csv, "/nowhere", Mode::write, Overwrite::no);
+  const ImportReport report = import_questions(kWriter, std::string("a\0,b", 4), Format::csv,
+                                               "/nowhere", Mode::write, Overwrite::no);
   EXPECT_EQ(std::get<DecodeRefusal>(report.input.fault), DecodeRefusal::zero_bytes);
   EXPECT_EQ(exit_status(report), 2);
 }
@@ -642,8 +673,8 @@ TEST(ImportQuestions, AFolderThatCannotBeWrittenKeepsWhatItHolds) {
   folder.write("Q.txt", "old\r\n");
   ASSERT_EQ(chmod(into.c_str(), 0555), 0);
   const auto outcome = testing::check_as_nobody([&] {
-    const ImportReport report = import_questions(kWriter, "Q,a,b,c,d,a\nR,a,b,c,d,a\n",
-                                                 Format::csv, into, Mode::write, Overwrite::yes);
+    const ImportReport report = import_questions(kWriter, "Q,a,b,c,d,a\nR,a,b,c,d,a\n", Format::csv,
+                                                 into, Mode::write, Overwrite::yes);
     return report.written.empty() && report.skipped.empty() && report.stop &&
            report.stop->line == 1 &&
            report.stop->write.failure == question_files::WriteFailure::create &&
@@ -689,8 +720,8 @@ TEST(ImportQuestions, AWriteThatFailsAtAnyStepIsReportedAndLosesNothing) {
     const std::string path = folder.write("Q.txt", old);
     question_files::FailingFileWriter writer;
     writer.fail(row.step, row.error);
-    const ImportReport report = import_questions(writer, "Q,a,b,c,d,a\n", Format::csv, into,
-                                                 Mode::write, Overwrite::yes);
+    const ImportReport report =
+        import_questions(writer, "Q,a,b,c,d,a\n", Format::csv, into, Mode::write, Overwrite::yes);
     EXPECT_EQ(testing::file_bytes(path), row.bytes_after);
     EXPECT_EQ(names_in(into), std::set<std::string>{"Q.txt"}) << "no temporary file is left";
     std::ostringstream out;
@@ -829,8 +860,8 @@ TEST(ImportQuestions, EveryItemIsNamedAndTheSameQuestionMakesOneFile) {
   TempFolder folder;
   const std::string into = folder.path().string();
   const ImportReport report =
-      import_questions(kWriter, "1+1=?,1,2,3,4,5\nQ,a,b,c,d,a\nQ,a,b,c,d,a\n", Format::csv,
-                       into, Mode::write, Overwrite::no);
+      import_questions(kWriter, "1+1=?,1,2,3,4,5\nQ,a,b,c,d,a\nQ,a,b,c,d,a\n", Format::csv, into,
+                       Mode::write, Overwrite::no);
   EXPECT_FALSE(report.input.head.header_line);
   ASSERT_EQ(report.written.size(), 1u);
   ASSERT_EQ(report.skipped.size(), 2u);
@@ -861,9 +892,8 @@ TEST(ImportQuestions, BatchesAreReportedInOrderAsTheyAreSettled) {
   }
   TempFolder folder;
   Recorder recorder;
-  const ImportReport report =
-      import_questions(kWriter, input, Format::csv, folder.path().string(), Mode::write,
-                       Overwrite::no, &recorder);
+  const ImportReport report = import_questions(kWriter, input, Format::csv, folder.path().string(),
+                                               Mode::write, Overwrite::no, &recorder);
   EXPECT_EQ(report.written.size(), 1089u);
   EXPECT_EQ(report.skipped.size(), 11u);
   EXPECT_EQ(names_in(folder.path().string()).size(), 1089u);
@@ -896,7 +926,8 @@ TEST(ImportQuestions, AskTheFolderOnceForAllBatches) {
     question_files::FailingFileWriter writer;
     int calls = 0;
     writer.before(row.step, [&] { ++calls; });
-    const ImportReport report = import_questions(writer, input, Format::csv, folder.path().string(), Mode::write, Overwrite::no);
+    const ImportReport report = import_questions(writer, input, Format::csv, folder.path().string(),
+                                                 Mode::write, Overwrite::no);
     EXPECT_EQ(report.tally.written, 1100u);
     EXPECT_EQ(calls, row.calls);
   }
@@ -920,9 +951,8 @@ TEST(ImportQuestions, OutcomesToldOnceAreNotKept) {
   }
   TempFolder folder;
   Printer printer;
-  const ImportReport report =
-      import_questions(kWriter, input, Format::csv, folder.path().string(), Mode::write,
-                       Overwrite::no, &printer);
+  const ImportReport report = import_questions(kWriter, input, Format::csv, folder.path().string(),
+                                               Mode::write, Overwrite::no, &printer);
   EXPECT_LE(printer.most_kept, 500u);
   EXPECT_EQ(printer.skipped_told, 11u);
   EXPECT_TRUE(report.written.empty() && report.skipped.empty());
@@ -965,8 +995,8 @@ TEST(ReportLines, SayWhatHappened) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    const ImportReport report = import_questions(kWriter, row.input, row.format, "unused",
-                                                 Mode::dry_run, Overwrite::no);
+    const ImportReport report =
+        import_questions(kWriter, row.input, row.format, "unused", Mode::dry_run, Overwrite::no);
     for (const auto& [language, expected] :
          {std::pair{question_files::Language::english, row.english},
           std::pair{question_files::Language::chinese, row.chinese}}) {
@@ -1034,7 +1064,8 @@ TEST(ImportQuestions, TheQuizLoadsTheImportedQuestionAndJudgesItsAnswer) {
     SCOPED_TRACE(row.name);
     testing::TempRunDirectory files;
     fs::create_directory(files.question_folder());
-    const ImportReport report = import_questions(kWriter, row.input, row.format, files.question_folder(), Mode::write, Overwrite::no);
+    const ImportReport report = import_questions(
+        kWriter, row.input, row.format, files.question_folder(), Mode::write, Overwrite::no);
     ASSERT_EQ(report.written.size(), 1u);
     for (int clicked = 0; clicked < 4; ++clicked) {
       testing::FakeControls controls;
@@ -1087,7 +1118,8 @@ TEST(ImportQuestions, AWorkbookWithAFaultFarDownWritesNothing) {
     SCOPED_TRACE(row.name);
     TempFolder folder;
     Listener listener;
-    const ImportReport report = import_questions(kWriter, xlsx_of(questions + row.last_row, kQuestionStrings), Format::workbook,
+    const ImportReport report = import_questions(
+        kWriter, xlsx_of(questions + row.last_row, kQuestionStrings), Format::workbook,
         folder.path().string(), Mode::write, Overwrite::no, &listener);
     EXPECT_EQ(std::get<formats::WorkbookFault>(report.input.fault),
               formats::WorkbookFault::damaged);
@@ -1122,8 +1154,8 @@ TEST(ImportQuestions, ManySkippedWorkbookRowsKeepNothing) {
   const bool measured = !testing::kAddressSanitizer && testing::reset_peak_memory();
   const std::int64_t before_kb = testing::memory_use().resident_kb;
   const ImportReport report =
-      import_questions(kWriter, workbook, Format::workbook, folder.path().string(),
-                       Mode::dry_run, Overwrite::no, &counter);
+      import_questions(kWriter, workbook, Format::workbook, folder.path().string(), Mode::dry_run,
+                       Overwrite::no, &counter);
   const std::int64_t added_kb = testing::memory_use().peak_kb - before_kb;
   EXPECT_EQ(report.tally.skipped, std::size_t{kRows});
   EXPECT_EQ(counter.skipped, std::size_t{kRows});
