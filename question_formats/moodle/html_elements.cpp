@@ -1,0 +1,128 @@
+#include "question_formats/moodle/html_elements.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace quiz::formats::html_parts {
+namespace {
+
+// The elements whose tags do more than mark up inline text, and the formatting elements, whose
+// end tags HTML reads in a way of their own; sorted by name. <math> and <svg> are media as a
+// formula or a drawing is no text: their words in a line would not say what they show.
+constexpr Element kElements[] = {
+    {"a", false, false, Content::markup, Role::formatting},
+    {"address", true},
+    {"area", false, false, Content::markup, Role::void_element},
+    {"article", true},
+    {"aside", true},
+    {"audio", false, true},
+    {"b", false, false, Content::markup, Role::formatting},
+    {"base", false, false, Content::markup, Role::void_element},
+    {"big", false, false, Content::markup, Role::formatting},
+    {"blockquote", true},
+    {"br", true, false, Content::markup, Role::line_break},
+    {"canvas", false, false, Content::markup, Role::hides_content},
+    {"caption", true},
+    {"center", true},
+    {"code", false, false, Content::markup, Role::formatting},
+    {"col", false, false, Content::markup, Role::void_element},
+    {"datalist", false, false, Content::markup, Role::hides_content},
+    {"dd", true},
+    {"details", true, false, Content::markup, Role::details},
+    {"dialog", true, false, Content::markup, Role::dialog},
+    {"dir", true, false, Content::markup, Role::unordered_list},
+    {"div", true},
+    {"dl", true},
+    {"dt", true},
+    {"em", false, false, Content::markup, Role::formatting},
+    {"embed", false, true, Content::markup, Role::void_element},
+    {"fieldset", true},
+    {"figcaption", true},
+    {"figure", true},
+    {"font", false, false, Content::markup, Role::formatting},
+    {"footer", true},
+    {"form", true},
+    {"h1", true},
+    {"h2", true},
+    {"h3", true},
+    {"h4", true},
+    {"h5", true},
+    {"h6", true},
+    {"header", true},
+    {"hgroup", true},
+    {"hr", true, false, Content::markup, Role::void_element},
+    {"i", false, false, Content::markup, Role::formatting},
+    {"iframe", false, true, Content::hidden_raw_text},
+    {"image", false, true, Content::markup, Role::void_element},  // HTML reads it as <img>
+    {"img", false, true, Content::markup, Role::void_element},
+    {"input", false, false, Content::markup, Role::void_element},
+    {"ins", false, false, Content::markup, Role::underline},
+    {"keygen", false, false, Content::markup, Role::void_element},
+    {"legend", true},
+    {"li", true, false, Content::markup, Role::list_item},
+    {"link", false, false, Content::markup, Role::void_element},
+    {"listing", true, false, Content::markup, Role::preformatted},
+    {"main", true},
+    {"math", false, true},
+    {"menu", true, false, Content::markup, Role::unordered_list},
+    {"meta", false, false, Content::markup, Role::void_element},
+    {"meter", false, false, Content::markup, Role::hides_content},
+    {"nav", true},
+    {"nobr", false, false, Content::markup, Role::formatting},
+    {"noembed", false, false, Content::hidden_raw_text},
+    {"noframes", false, false, Content::hidden_raw_text},
+    {"noscript", false, false,
+     Content::hidden_raw_text},  // as a browser that runs scripts reads it
+    {"object", false, true},
+    {"ol", true, false, Content::markup, Role::ordered_list},
+    {"optgroup", true},
+    {"option", true, false, Content::markup, Role::option},
+    {"p", true, false, Content::markup, Role::paragraph},
+    {"param", false, false, Content::markup, Role::void_element},
+    {"picture", false, true},
+    {"plaintext", true, false, Content::plain_text},
+    {"pre", true, false, Content::markup, Role::preformatted},
+    {"progress", false, false, Content::markup, Role::hides_content},
+    {"rp", false, false, Content::markup, Role::hides_content},
+    {"s", false, false, Content::markup, Role::formatting},
+    {"script", false, false, Content::script},
+    {"search", true},
+    {"section", true},
+    {"select", false, false, Content::markup, Role::select},
+    {"small", false, false, Content::markup, Role::formatting},
+    {"source", false, false, Content::markup, Role::void_element},
+    {"strike", false, false, Content::markup, Role::formatting},
+    {"strong", false, false, Content::markup, Role::formatting},
+    {"style", false, false, Content::hidden_raw_text},
+    {"sub", false, false, Content::markup, Role::subscript},
+    {"summary", true},
+    {"sup", false, false, Content::markup, Role::superscript},
+    {"svg", false, true},
+    {"table", true},
+    {"tbody", true},
+    {"td", true},
+    {"template", false, false, Content::markup, Role::hides_content},
+    {"textarea", false, false, Content::escapable_text},
+    {"tfoot", true},
+    {"th", true},
+    {"thead", true},
+    {"title", false, false, Content::hidden_escapable},
+    {"tr", true},
+    {"track", false, false, Content::markup, Role::void_element},
+    {"tt", false, false, Content::markup, Role::formatting},
+    {"u", false, false, Content::markup, Role::underline},
+    {"ul", true, false, Content::markup, Role::unordered_list},
+    {"video", false, true},
+    {"wbr", false, false, Content::markup, Role::void_element},
+    {"xmp", true, false, Content::raw_text},
+};
+}  // namespace
+
+const Element* element_named(std::string_view name) {
+  const auto found = std::lower_bound(
+      std::begin(kElements), std::end(kElements), name,
+      [](const Element& element, std::string_view key) { return element.name < key; });
+  return found != std::end(kElements) && found->name == name ? found : nullptr;
+}
+
+}  // namespace quiz::formats::html_parts
