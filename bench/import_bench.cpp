@@ -6,7 +6,8 @@
 // whose text is 250 MiB, each beside the largest part that has to be read. Figure 10 is the cost
 // of naming files: 50,000 questions that open with the same 40 characters, whose names differ by
 // their copy number alone, beside 50,000 that open differently, and per question beside 1,000 of
-// them; dry runs, so that the disk's flushes do not hide it.
+// them; dry runs, so that the disk's flushes do not hide it, timed by the processor time they
+// take, which a busy machine disturbs far less than the time on the clock.
 //
 // The folders are on the disk of the build folder, not on a tmpfs: there a flush of the file
 // system costs nothing, and the durability that quiz-import pays for would not show.
@@ -95,6 +96,7 @@ std::string csv_of_openings(bool shared, int rows) {
 
 struct Measured {
   double seconds{};
+  double processor_seconds{};  // in the program and in the kernel for it
   double peak_bytes{};
 };
 
@@ -117,7 +119,11 @@ Measured run_program(const std::vector<std::string>& arguments) {
   if (child < 0 || wait4(child, &status, 0, &usage) != child) fail("cannot run " + arguments[0]);
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
   if (!WIFEXITED(status) || WEXITSTATUS(status) == 2) fail(arguments[0] + " failed");
-  return {took.count(), static_cast<double>(usage.ru_maxrss) * 1024};
+  const auto seconds_of_time = [](const timeval& time) {
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
+  };
+  return {took.count(), seconds_of_time(usage.ru_utime) + seconds_of_time(usage.ru_stime),
+          static_cast<double>(usage.ru_maxrss) * 1024};
 }
 
 double seconds_of(const std::function<void()>& work) {
@@ -299,9 +305,11 @@ void naming_figures(const std::string& program, const fs::path& data, int runs) 
   empty_folder(folder);
   std::vector<double> alike, apart, fewer;
   for (int run = 0; run < runs; ++run) {
-    alike.push_back(run_program({program, "--dry-run", "--into", folder, shared}).seconds);
-    apart.push_back(run_program({program, "--dry-run", "--into", folder, distinct}).seconds);
-    fewer.push_back(run_program({program, "--dry-run", "--into", folder, few}).seconds);
+    alike.push_back(
+        run_program({program, "--dry-run", "--into", folder, shared}).processor_seconds);
+    apart.push_back(
+        run_program({program, "--dry-run", "--into", folder, distinct}).processor_seconds);
+    fewer.push_back(run_program({program, "--dry-run", "--into", folder, few}).processor_seconds);
     std::cerr << "naming run " << run << ": shared " << alike.back() << " s, distinct "
               << apart.back() << " s, 1,000 shared " << fewer.back() << " s\n";
   }
