@@ -17,6 +17,11 @@ open_wine_prefix() {
   # No Mono, no Gecko, no menu entries: nothing to download, nothing written outside the prefix;
   # no Internet Explorer registering itself, one 32-bit process less where qemu runs them.
   export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe,iexplore.exe="
+  # Where qemu runs 32-bit programs (scripts/install-deps windows32), it must leave the whole
+  # 32-bit address space to them: Wine maps its shared user data at 0x7ffe0000, which qemu's
+  # default reservation leaves out on some builds, and every 32-bit start then fails with
+  # "failed to map the shared user data". Where the kernel runs them, nothing reads this.
+  export QEMU_RESERVED_VA=0xffff0000
   unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME
   mkdir -p "$HOME" "$wine_work/bin"
   # Wine's tools are scripts that start `wine-stable`.
