@@ -77,11 +77,11 @@ std::string fragment_of_pieces(const std::uint8_t* data, std::size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  if (!is_one_line(quiz::import::text_of_html(bytes))) std::abort();
+  if (!is_one_line(quiz::formats::text_of_html(bytes))) std::abort();
 #ifdef QUIZ_FUZZ_WITH_GUMBO
   const std::string html = fragment_of_pieces(data, size);
   if (!has_long_number(html) && !opens_five_elements(html) &&
-      quiz::import::text_of_html(html) != quiz::testing::gumbo_text(html)) {
+      quiz::formats::text_of_html(html) != quiz::testing::gumbo_text(html)) {
     std::abort();
   }
 #endif

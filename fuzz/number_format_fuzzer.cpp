@@ -17,11 +17,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::memcpy(&value, data, sizeof value);
   const std::string_view code(reinterpret_cast<const char*>(data) + sizeof value,
                               size - sizeof value);
-  for (auto dates : {quiz::import::DateSystem::from_1900, quiz::import::DateSystem::from_1904}) {
-    static_cast<void>(quiz::import::formatted_number(value, code, dates));
+  for (auto dates : {quiz::formats::DateSystem::from_1900, quiz::formats::DateSystem::from_1904}) {
+    static_cast<void>(quiz::formats::formatted_number(value, code, dates));
   }
   if (std::isfinite(value) &&
-      quiz::import::formatted_number(value, "General") != quiz::import::general_text(value)) {
+      quiz::formats::formatted_number(value, "General") != quiz::formats::general_text(value)) {
     std::abort();
   }
   return 0;

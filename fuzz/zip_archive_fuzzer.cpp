@@ -10,7 +10,7 @@
 #include "question_formats/readers/zip_archive.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace quiz::import;
+  using namespace quiz::formats;
   const ZipArchive archive(std::string_view(reinterpret_cast<const char*>(data), size));
   for (const char* name : {"mimetype", "content.xml"}) {
     const Entry entry = archive.entry(name);
