@@ -97,6 +97,14 @@ std::string ending_of(std::string_view path) {
   return ascii_lowered(path.substr(std::min(path.rfind('.'), path.size())));
 }
 
+// The format whose row claims `bytes` in a file whose name ends in `ending`, if any.
+std::optional<Format> claimed_format(std::string_view ending, std::string_view bytes) {
+  for (const FormatRow& row : kFormats) {
+    if (row.claims && row.claims(ending, bytes)) return row.format;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::span<const FormatRow> format_table() { return kFormats; }
@@ -122,15 +130,13 @@ std::optional<Format> format_of_name(std::string_view path) {
 }
 
 std::optional<Format> format_of_input(std::string_view path, std::string_view bytes) {
-  const std::string ending = ending_of(path);
-  for (const FormatRow& row : kFormats) {
-    if (row.claims && row.claims(ending, bytes)) return row.format;
-  }
+  if (const std::optional<Format> claimed = claimed_format(ending_of(path), bytes)) return claimed;
   return format_of_name(path);
 }
 
 std::optional<Format> format_of_content(std::string_view bytes) {
-  return format_of_input("", bytes);
+  // A claim that holds without an ending holds whatever the file is called.
+  return claimed_format("", bytes);
 }
 
 ForeignFile foreign_file(std::string_view bytes) {

@@ -4,8 +4,9 @@
 Each row of that file holds a name, a fragment of HTML, the text Chromium shows for it (its
 innerText, white space collapsed to single spaces and none at either end; no-break spaces are
 kept), and, where the one-line text of quiz-import rightly differs from it, that line and why.
-This script fills in the browser's column again and leaves the others as they are. It runs
-Debian's headless chromium (apt-get install chromium); the tests read the file and need no browser.
+This script fills in the browser's column again and leaves the others as they are. It is run by
+hand and needs Debian's headless chromium (the package chromium), which it does not install; the
+tests read the file and need no browser.
 
 Usage: tests/question_formats/record_browser_texts.py [CHROMIUM]
 """
